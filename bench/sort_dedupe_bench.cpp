@@ -96,7 +96,7 @@ void BM_MarkDuplicates(benchmark::State& bench) {
   quorvan::DuplicateTable table;
   std::atomic<int32_t> progress{0};
   for (auto _ : bench) {
-    std::vector<uint8_t> marks(size_t(kLines), 0);
+    std::vector<bool> marks(size_t(kLines), false);
     benchmark::DoNotOptimize(quorvan::markDuplicates(table, numbers().handles(), marks, progress));
   }
 }

@@ -64,7 +64,8 @@ int32_t DuplicateTable::capacity(int32_t bucket) const {
   return room ? room : kFirstCapacity;
 }
 
-int32_t DuplicateTable::find(std::span<const TextView> texts, TextView text, uint32_t hash) const {
+template <class Texts>
+int32_t DuplicateTable::find(Texts texts, TextView text, uint32_t hash) const {
   const size_t b = size_t(bucketOf(hash)) - 1;
   const int32_t used = buckets_[b].count;
   if (used == 0) return 0;
@@ -115,10 +116,16 @@ void DuplicateTable::enter(uint32_t hash, int32_t position) {
   bucket.count = used + 1;
 }
 
+template int32_t DuplicateTable::find(std::span<const TextView>, TextView, uint32_t) const;
+template int32_t DuplicateTable::find(std::span<const LineHandle>, TextView, uint32_t) const;
+
 void initDuplicateTable(DuplicateTable& table) { table.build(); }
 
-int32_t markDuplicates(DuplicateTable& table, std::span<const TextView> texts,
-                       std::span<uint8_t> marks, std::atomic<int32_t>& progressPercent) {
+namespace {
+
+template <class Texts>
+int32_t markEqualTexts(DuplicateTable& table, Texts texts, std::vector<bool>& marks,
+                       std::atomic<int32_t>& progressPercent) {
   table.build();
   table.clearCounts();
   const int32_t n = int32_t(texts.size());
@@ -130,13 +137,25 @@ int32_t markDuplicates(DuplicateTable& table, std::span<const TextView> texts,
     if (text.empty()) continue;
     const uint32_t hash = crc32(text);
     if (table.find(texts, text, hash) != 0) {
-      marks[size_t(j) - 1] = 1;
+      marks[size_t(j) - 1] = true;
       continue;
     }
     table.enter(hash, j);
     ++distinct;
   }
   return distinct;
+}
+
+}  // namespace
+
+int32_t markDuplicates(DuplicateTable& table, std::span<const TextView> texts,
+                       std::vector<bool>& marks, std::atomic<int32_t>& progressPercent) {
+  return markEqualTexts(table, texts, marks, progressPercent);
+}
+
+int32_t markDuplicates(DuplicateTable& table, std::span<const LineHandle> texts,
+                       std::vector<bool>& marks, std::atomic<int32_t>& progressPercent) {
+  return markEqualTexts(table, texts, marks, progressPercent);
 }
 
 }  // namespace quorvan

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
+#include "core/line_handle.h"
 #include "core/text.h"
 
 namespace quorvan {
@@ -49,7 +51,9 @@ class DuplicateTable {
   // The two below need a built table.
   // Position of the earlier text equal to `text` (whose hash is `hash`), looked up among the
   // entries of `texts`; 0 when there is none.
-  int32_t find(std::span<const TextView> texts, TextView text, uint32_t hash) const;
+  // `texts` is a span of TextView or of LineHandle.
+  template <class Texts>
+  int32_t find(Texts texts, TextView text, uint32_t hash) const;
   // Enters `position` with its hash, growing the bucket by kGrowthStep when it is full (on
   // std::bad_alloc the bucket is left as it was).
   void enter(uint32_t hash, int32_t position);
@@ -91,12 +95,14 @@ class DuplicateTable {
 // markDuplicates builds it otherwise.
 void initDuplicateTable(DuplicateTable& table);
 
-// One pass over texts: marks[j] = 1 for every text equal to a non-empty text at an earlier
+// One pass over texts: marks[j] = true for every text equal to a non-empty text at an earlier
 // position; empty texts are never marked, entered or counted. marks must have one entry per
-// text, all 0. Returns the number of distinct non-empty texts. Sets progressPercent to
-// j / N x 100 after line j. Empties the table first; may throw std::bad_alloc when a bucket
+// text, all false (one bit each: ten million lines take about 1 MiB). Returns the number of
+// distinct non-empty texts. Sets progressPercent to j / N x 100 after line j. Empties the table first; may throw std::bad_alloc when a bucket
 // cannot grow (the marks are then incomplete).
 int32_t markDuplicates(DuplicateTable& table, std::span<const TextView> texts,
-                       std::span<uint8_t> marks, std::atomic<int32_t>& progressPercent);
+                       std::vector<bool>& marks, std::atomic<int32_t>& progressPercent);
+int32_t markDuplicates(DuplicateTable& table, std::span<const LineHandle> texts,
+                       std::vector<bool>& marks, std::atomic<int32_t>& progressPercent);
 
 }  // namespace quorvan

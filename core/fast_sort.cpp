@@ -78,9 +78,8 @@ std::vector<Entry> entriesFor(size_t n) {
   return entries;
 }
 
-}  // namespace
-
-std::vector<uint32_t> orderByText(std::span<const TextView> keys) {
+template <class Texts>
+std::vector<uint32_t> orderTexts(Texts keys) {
   auto entries = entriesFor<Entry<TextKey>>(keys.size());
   for (size_t i = 0; i < keys.size(); ++i) entries[i] = {keyOf(keys[i]), uint32_t(i)};
   sortEntries(entries, [keys](const Entry<TextKey>& a, const Entry<TextKey>& b) {
@@ -92,6 +91,28 @@ std::vector<uint32_t> orderByText(std::span<const TextView> keys) {
   return positionsOf(entries);
 }
 
+template <class Texts>
+bool noEqualTextNeighbours(Texts keys, std::span<const uint32_t> order) {
+  for (size_t i = 1; i < order.size(); ++i) {
+    if (compareText(keys[order[i - 1]], keys[order[i]]) == 0) return false;
+  }
+  return true;
+}
+
+template <class Handle>
+void putInOrder(std::span<Handle> texts, std::span<const uint32_t> order) {
+  std::vector<Handle> ordered;
+  ordered.reserve(texts.size());
+  platform::adviseHugePages(ordered.data(), texts.size() * sizeof(Handle));
+  for (size_t i = 0; i < texts.size(); ++i) ordered.push_back(texts[order[i]]);
+  std::copy(ordered.begin(), ordered.end(), texts.begin());
+}
+
+}  // namespace
+
+std::vector<uint32_t> orderByText(std::span<const TextView> keys) { return orderTexts(keys); }
+std::vector<uint32_t> orderByText(std::span<const LineHandle> keys) { return orderTexts(keys); }
+
 std::vector<uint32_t> orderByNumber(std::span<const double> keys) {
   auto entries = entriesFor<Entry<double>>(keys.size());
   for (size_t i = 0; i < keys.size(); ++i) entries[i] = {keys[i], uint32_t(i)};
@@ -101,24 +122,23 @@ std::vector<uint32_t> orderByNumber(std::span<const double> keys) {
 }
 
 bool noEqualNeighbours(std::span<const TextView> keys, std::span<const uint32_t> order) {
-  for (size_t i = 1; i < order.size(); ++i) {
-    if (compareText(keys[order[i - 1]], keys[order[i]]) == 0) return false;
-  }
-  return true;
+  return noEqualTextNeighbours(keys, order);
+}
+bool noEqualNeighbours(std::span<const LineHandle> keys, std::span<const uint32_t> order) {
+  return noEqualTextNeighbours(keys, order);
 }
 
 void applyOrder(std::span<TextView> texts, std::span<const uint32_t> order) {
-  std::vector<TextView> ordered;
-  ordered.reserve(texts.size());
-  platform::adviseHugePages(ordered.data(), texts.size() * sizeof(TextView));
-  for (size_t i = 0; i < texts.size(); ++i) ordered.push_back(texts[order[i]]);
-  std::copy(ordered.begin(), ordered.end(), texts.begin());
+  putInOrder(texts, order);
+}
+void applyOrder(std::span<LineHandle> texts, std::span<const uint32_t> order) {
+  putInOrder(texts, order);
 }
 
-void sortTexts(std::span<TextView> texts, bool descending, std::atomic<int32_t>& progress,
+void sortTexts(std::span<LineHandle> texts, bool descending, std::atomic<int32_t>& progress,
                int32_t from, int32_t to) {
   progress.store(from, std::memory_order_relaxed);
-  std::vector<uint32_t> order = orderByText(texts);
+  std::vector<uint32_t> order = orderByText(std::span<const LineHandle>(texts));
   progress.store(from + (to - from) * 8 / 10, std::memory_order_relaxed);
   // Equal lines are the same bytes, so the exact reverse is the descending order.
   if (descending) std::reverse(order.begin(), order.end());

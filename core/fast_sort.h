@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "core/line_handle.h"
 #include "core/text.h"
 
 namespace quorvan {
@@ -14,18 +15,21 @@ namespace quorvan {
 // The positions 0 ... n-1 of `keys` in ascending compareText order; equal keys keep no
 // particular order.
 std::vector<uint32_t> orderByText(std::span<const TextView> keys);
+std::vector<uint32_t> orderByText(std::span<const LineHandle> keys);
 // The positions 0 ... n-1 of `keys` in ascending order of value (no NaN among them).
 std::vector<uint32_t> orderByNumber(std::span<const double> keys);
 
 // True when no two keys next to each other in `order` compare equal: the sorted order is then
 // the only one, whatever the algorithm.
 bool noEqualNeighbours(std::span<const TextView> keys, std::span<const uint32_t> order);
+bool noEqualNeighbours(std::span<const LineHandle> keys, std::span<const uint32_t> order);
 
 // Puts `texts` into the given order: texts[i] becomes the old texts[order[i]].
 void applyOrder(std::span<TextView> texts, std::span<const uint32_t> order);
+void applyOrder(std::span<LineHandle> texts, std::span<const uint32_t> order);
 
 // Sorts the texts by compareText, ascending or descending. Progress runs from `from` to `to`.
-void sortTexts(std::span<TextView> texts, bool descending, std::atomic<int32_t>& progress,
+void sortTexts(std::span<LineHandle> texts, bool descending, std::atomic<int32_t>& progress,
                int32_t from, int32_t to);
 
 }  // namespace quorvan

@@ -75,7 +75,13 @@ void LineList::makeRoom() {
 
 void LineList::append(TextView text) {
   makeRoom();
-  lines_.push_back(text.empty() ? TextView() : ownArena().store(text));
+  lines_.push_back(storeCopy(text));
+}
+
+LineHandle LineList::storeCopy(TextView text) {
+  if (text.empty()) return LineHandle();
+  TextArena& arena = ownArena();
+  return arena.handleFor(arena.store(text));
 }
 
 void LineList::appendAll(const LineList& source) {
@@ -84,17 +90,21 @@ void LineList::appendAll(const LineList& source) {
 }
 
 void LineList::replace(int32_t position, TextView text) {
-  lines_[size_t(position) - 1] = text.empty() ? TextView() : ownArena().store(text);
+  lines_[size_t(position) - 1] = storeCopy(text);
 }
 
 void LineList::reserve(size_t lines) {
   if (lines <= lines_.capacity()) return;
   // The advice counts only for pages not yet touched, so it comes before the handles move in.
-  std::vector<TextView> bigger;
+  std::vector<LineHandle> bigger;
   bigger.reserve(lines);
-  platform::adviseHugePages(bigger.data(), bigger.capacity() * sizeof(TextView));
+  platform::adviseHugePages(bigger.data(), bigger.capacity() * sizeof(LineHandle));
   bigger.insert(bigger.end(), lines_.begin(), lines_.end());
   lines_.swap(bigger);
+}
+
+void LineList::releaseVacated(size_t from, size_t to) {
+  if (to > from) platform::releaseWholePages(lines_.data() + from, (to - from) * sizeof(LineHandle));
 }
 
 void LineList::truncate(int32_t n) {
@@ -113,16 +123,20 @@ void LineList::clear() {
 
 void LineList::compactIfWasteful() {
   size_t live = 0;
-  for (TextView line : lines_) live += line.size();
+  for (LineHandle line : lines_) live += line.view().size();
   if (arenaBytes() <= 2 * live + (size_t(64) << 20)) return;
   // One block of exactly the bytes the lines need.
   auto fresh = std::make_shared<TextArena>();
   char* block = fresh->newBlock(live);
-  for (TextView& line : lines_) {
-    if (line.empty()) continue;
-    std::memcpy(block, line.data(), line.size());
-    line = TextView(block, line.size());
-    block += line.size();
+  for (LineHandle& line : lines_) {
+    const TextView text = line.view();
+    if (text.empty()) {
+      line = LineHandle();
+      continue;
+    }
+    std::memcpy(block, text.data(), text.size());
+    line = fresh->handleFor(TextView(block, text.size()));
+    block += text.size();
   }
   own_ = std::move(fresh);
   shared_.clear();

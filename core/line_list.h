@@ -1,7 +1,7 @@
 #pragma once
 // LineList: an ordered list of lines addressed 1 ... count.
 //
-// A line is a handle (a TextView) onto bytes held in append-only arenas. A list owns, through
+// A line is a handle (a LineHandle) onto bytes held in append-only arenas. A list owns, through
 // shared references, every arena its handles point into, so lines can move between lists
 // (kept and removed lines, sorted copies) as handles without copying a byte, and a list never
 // points at freed bytes. Reordering exchanges handles. Texts that an operation changes are
@@ -10,10 +10,12 @@
 // A list is used by one thread at a time; several threads may read one list that no thread
 // changes. The count is a 32-bit signed integer (at most kMaxLines lines).
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "core/line_handle.h"
 #include "core/text.h"
 
 namespace quorvan {
@@ -29,9 +31,17 @@ class TextArena {
   // A block of `size` bytes that the caller fills; its bytes never move either.
   char* newBlock(size_t size);
   size_t bytesHeld() const { return held_; }
+  // A handle onto bytes held by this arena; a long text gets its record here, so the record
+  // lives exactly as long as its bytes.
+  LineHandle handleFor(TextView storedBytes) {
+    if (storedBytes.size() < LineHandle::kLongText) [[likely]]
+      return LineHandle::shortText(storedBytes);
+    return LineHandle::longText(&longTexts_.emplace_back(storedBytes));
+  }
 
  private:
   std::vector<std::unique_ptr<char[]>> chunks_;
+  std::deque<TextView> longTexts_;  // a deque never moves what it holds
   char* cursor_ = nullptr;
   size_t left_ = 0;
   size_t held_ = 0;
@@ -51,13 +61,13 @@ class LineList {
   bool empty() const { return lines_.empty(); }
   // Line at 1-based position; the view stays valid while this list (or a list that took the
   // line over) lives.
-  TextView at(int32_t position) const { return lines_[size_t(position) - 1]; }
+  TextView at(int32_t position) const { return lines_[size_t(position) - 1].view(); }
 
   auto begin() const { return lines_.begin(); }
   auto end() const { return lines_.end(); }
   // The handles in order. Whoever reorders through handles() must only permute them.
-  std::span<TextView> handles() { return lines_; }
-  std::span<const TextView> handles() const { return lines_; }
+  std::span<LineHandle> handles() { return lines_; }
+  std::span<const LineHandle> handles() const { return lines_; }
 
   // Adds a copy of the text's bytes as the last line.
   void append(TextView text);
@@ -67,7 +77,7 @@ class LineList {
   // Adds a line whose bytes lie in a block from newBlock as the last line.
   void appendStored(TextView text) {
     makeRoom();
-    lines_.push_back(text);
+    lines_.push_back(ownArena().handleFor(text));
   }
   // Adds line `position` of `source` as the last line, sharing its bytes.
   void appendFrom(const LineList& source, int32_t position) {
@@ -75,7 +85,7 @@ class LineList {
     if (lastSource_ != &source || lastSourceGeneration_ != source.generation_)
       adoptStorageOf(source);
     makeRoom();
-    lines_.push_back(source.at(position));
+    lines_.push_back(source.lines_[size_t(position) - 1]);
   }
   // Adds every line of source, sharing their bytes.
   void appendAll(const LineList& source);
@@ -85,7 +95,7 @@ class LineList {
   void exchange(int32_t a, int32_t b) { std::swap(lines_[size_t(a) - 1], lines_[size_t(b) - 1]); }
   // Exchanges line `position` with a handle held outside (a sort's pivot slot). The slot must
   // hold the empty text or a handle that came from this list.
-  void exchangeWith(int32_t position, TextView& slot) {
+  void exchangeWith(int32_t position, LineHandle& slot) {
     std::swap(lines_[size_t(position) - 1], slot);
   }
 
@@ -98,6 +108,27 @@ class LineList {
     size_t kept = 0;
     for (size_t i = 0; i < lines_.size(); ++i) {
       if (keep(i)) lines_[kept++] = lines_[i];
+    }
+    lines_.resize(kept);
+  }
+  // Moves the lines whose 0-based index `moves` accepts, in order, to the end of `target`
+  // (sharing their bytes) and closes up the others in place. `moving` is how many lines move:
+  // room for them is made first, so a failure (std::bad_alloc) leaves both lists as they were
+  // and nothing is allocated once lines start to move. The handle pages that the moved lines
+  // leave empty are given back as the walk goes, so both lists together hold about as much as
+  // this list held before.
+  template <class Moves>
+  void moveLinesTo(LineList& target, size_t moving, Moves moves) {
+    target.reserve(target.lines_.size() + moving);
+    target.adoptStorageOf(*this);
+    constexpr size_t kStride = size_t(1) << 16;
+    size_t kept = 0;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      if (moves(i))
+        target.lines_.push_back(lines_[i]);
+      else
+        lines_[kept++] = lines_[i];
+      if (i % kStride == kStride - 1) releaseVacated(kept, i + 1);
     }
     lines_.resize(kept);
   }
@@ -116,9 +147,12 @@ class LineList {
  private:
   void adoptStorageOf(const LineList& source);
   void makeRoom();
+  // Gives back the pages of handles at indexes [from, to), whose lines have moved on.
+  void releaseVacated(size_t from, size_t to);
   TextArena& ownArena();
+  LineHandle storeCopy(TextView text);
 
-  std::vector<TextView> lines_;
+  std::vector<LineHandle> lines_;
   std::shared_ptr<TextArena> own_;
   std::vector<std::shared_ptr<TextArena>> shared_;
   uint64_t generation_ = 0;  // changes whenever the set of arenas changes

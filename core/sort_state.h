@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/text.h"
+#include "core/line_handle.h"
 
 namespace quorvan {
 
@@ -13,7 +13,7 @@ struct SortState {
   // 64 bits: a sort of ten million lines makes more calls than 32 bits can count, and a
   // wrapped counter would send the progress back to 0 in mid-sort.
   uint64_t calls = 0;
-  TextView pivot;
+  LineHandle pivot;
 };
 
 }  // namespace quorvan

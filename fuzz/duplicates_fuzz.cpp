@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     texts.push_back(t);
     if (texts.size() > 4000) break;
   }
-  std::vector<uint8_t> marks(texts.size(), 0);
+  std::vector<bool> marks(texts.size(), false);
   std::atomic<int32_t> progress{0};
   const int32_t distinct = markDuplicates(table, texts, marks, progress);
 

@@ -112,9 +112,9 @@ template <class Key, class Compare>
 void shellSortPacked(EngineState& state, std::vector<Key>& keys, bool descending, Compare compare) {
   struct Entry {
     Key key;
-    TextView line;
+    LineHandle line;
   };
-  std::span<TextView> lines = state.store.workingLines.handles();
+  std::span<LineHandle> lines = state.store.workingLines.handles();
   std::vector<Entry> entries(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) entries[i] = {keys[i], lines[i]};
   std::vector<Key>().swap(keys);

@@ -33,7 +33,7 @@ struct ColumnSortWork {
   std::vector<double> numberKeys;
   TextView textPivot;
   double numberPivot = 0;
-  TextView linePivot;
+  LineHandle linePivot;
 };
 
 // The sort callback of the column sort: counts the call, sets progress to

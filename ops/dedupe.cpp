@@ -17,18 +17,16 @@ constexpr std::string_view kColumnBoxName = "编辑框19";
 
 // Marked lines go to the returned list, in their old order, as shared handles; every other line
 // (an empty examined text included, so no line is lost) stays in `lines`, closed up in place, so
-// the job never holds a second full list of handles. The removed list is filled before `lines`
-// changes: running out of memory while it grows leaves `lines` as it was.
+// the job never holds a second full list of handles. Room for the removed list is made before
+// `lines` changes: running out of memory leaves `lines` as it was.
 template <class Progress>
-LineList takeMarkedLines(LineList& lines, std::span<const uint8_t> marks, Progress progress) {
-  const int32_t n = lines.count();
+LineList takeMarkedLines(LineList& lines, const std::vector<bool>& marks, Progress progress) {
   LineList removed;
-  removed.reserve(size_t(std::count(marks.begin(), marks.end(), uint8_t(1))));
-  for (int32_t i = 1; i <= n; ++i) {
-    progress(i);
-    if (marks[size_t(i) - 1]) removed.appendFrom(lines, i);
-  }
-  lines.keepIf([marks](size_t index) { return marks[index] == 0; });
+  const size_t marked = size_t(std::count(marks.begin(), marks.end(), true));
+  lines.moveLinesTo(removed, marked, [&marks, progress](size_t index) {
+    progress(int32_t(index) + 1);
+    return bool(marks[index]);
+  });
   return removed;
 }
 
@@ -52,7 +50,7 @@ void RemoveDuplicates(Job& job) {
   LineList& lines = store.workingLines;
   const int32_t n = lines.count();
   try {
-    std::vector<uint8_t> marks(size_t(n), 0);
+    std::vector<bool> marks(size_t(n), false);
     markDuplicates(job.state.duplicates, lines.handles(), marks, store.progressPercent);
     LineList removed = takeMarkedLines(
         lines, marks, [&store, n](int32_t i) { store.setProgress(progressOf(i, n)); });
@@ -86,7 +84,7 @@ void RemoveDuplicatesByColumn(Job& job) {
       store.setProgress(integerPart(i / total * 50.0));
       keys[size_t(i) - 1] = columnValue(lines.at(i), delimiter, column);
     }
-    std::vector<uint8_t> marks(size_t(n), 0);
+    std::vector<bool> marks(size_t(n), false);
     markDuplicates(job.state.duplicates, keys, marks, store.progressPercent);
     std::vector<TextView>().swap(keys);
     LineList removed = takeMarkedLines(lines, marks, [&store, total](int32_t j) {

@@ -48,14 +48,15 @@ void removeLinesByColumn(Job& job, const ColumnChoice& choice, Keeps&& keeps) {
   // The removed lines are taken out as shared handles and the kept ones close up in place, so
   // the job never holds a second full list of handles.
   std::vector<uint8_t> kept(static_cast<size_t>(n));
-  LineList removed;
+  size_t removing = 0;
   for (int32_t i = 1; i <= n; ++i) {
     TextView value = columnValue(lines.at(i), choice.delimiter, choice.column);
     kept[size_t(i) - 1] = keeps(value) ? 1 : 0;
-    if (!kept[size_t(i) - 1]) removed.appendFrom(lines, i);
+    removing += 1 - kept[size_t(i) - 1];
     job.store.setProgress(progressOf(i, n));
   }
-  lines.keepIf([&kept](size_t index) { return kept[index] != 0; });
+  LineList removed;
+  lines.moveLinesTo(removed, removing, [&kept](size_t index) { return kept[index] == 0; });
   job.store.removedLines = std::move(removed);
   const int32_t removedCount = job.store.removedLines.count();
   closeJobFrame(job);

@@ -28,7 +28,7 @@ ReadOutcome readCompareFile(TextView path, LineList& entries, TextView delimiter
 // empty before and after every sort.
 struct EntrySort {
   LineList& entries;
-  TextView pivot;
+  LineHandle pivot;
 };
 // The sort callback over the entries: exchanges only, no counter and no progress.
 int32_t compareListCallback(EntrySort& sort, SortRequest request, int32_t index, int32_t source);
@@ -38,8 +38,8 @@ int32_t compareListCallback(EntrySort& sort, SortRequest request, int32_t index,
 struct KeyedLineSort {
   LineList& keys;
   LineList& lines;
-  TextView keyPivot;
-  TextView linePivot;
+  LineHandle keyPivot;
+  LineHandle linePivot;
 };
 // Orders by the keys only; every exchange is made on both lists.
 int32_t sourceKeysCallback(KeyedLineSort& sort, SortRequest request, int32_t index, int32_t source);

@@ -8,4 +8,8 @@ namespace quorvan::platform {
 // systems without huge pages are left as they are.
 void adviseHugePages(void* block, size_t size);
 
+// Gives back to the system the whole huge-page-sized (2 MiB) pieces inside the block; they read
+// as zeros when next touched. For the vacated middle of a large array that is being closed up.
+void releaseWholePages(void* block, size_t size);
+
 }  // namespace quorvan::platform

@@ -43,7 +43,7 @@ struct Marked {
 };
 
 Marked mark(DuplicateTable& table, const std::vector<TextView>& texts) {
-  std::vector<uint8_t> marks(texts.size(), 0);
+  std::vector<bool> marks(texts.size(), false);
   std::atomic<int32_t> progress{-1};
   int32_t distinct = markDuplicates(table, texts, marks, progress);
   EXPECT_EQ(progress.load(), texts.empty() ? -1 : 100);

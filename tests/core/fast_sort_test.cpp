@@ -1,4 +1,5 @@
 #include "core/fast_sort.h"
+#include "core/line_list.h"
 
 #include <gtest/gtest.h>
 
@@ -52,11 +53,12 @@ TEST(FastSort, SortTextsGoesEitherWayAndEndsTheProgressAtItsMark) {
   std::vector<std::string> expected = texts;
   std::sort(expected.begin(), expected.end());
   for (bool descending : {false, true}) {
-    std::vector<TextView> views(texts.begin(), texts.end());
+    LineList lines;
+    for (const std::string& text : texts) lines.append(text);
     std::atomic<int32_t> progress{0};
-    sortTexts(views, descending, progress, 30, 35);
+    sortTexts(lines.handles(), descending, progress, 30, 35);
     EXPECT_EQ(progress.load(), 35);
-    std::vector<std::string> sorted(views.begin(), views.end());
+    std::vector<std::string> sorted(lines.begin(), lines.end());
     if (descending) std::reverse(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, expected) << descending;
   }
