@@ -21,20 +21,25 @@ uint64_t nextGeneration() {
 
 TextView TextArena::store(TextView bytes) {
   if (bytes.empty()) return {};
-  if (bytes.size() > left_) {
+  char* room = claim(bytes.size());
+  std::memcpy(room, bytes.data(), bytes.size());
+  return TextView(room, bytes.size());
+}
+
+char* TextArena::claim(size_t size) {
+  if (size > left_) {
     // Chunks grow with the arena, so that rewriting millions of lines takes few large blocks.
-    size_t size = std::max(std::clamp(held_ / 4, kChunkBytes, kLargestChunkBytes), bytes.size());
-    chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-    platform::adviseHugePages(chunks_.back().get(), size);
+    const size_t chunk = std::max(std::clamp(held_ / 4, kChunkBytes, kLargestChunkBytes), size);
+    chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunk));
+    platform::adviseHugePages(chunks_.back().get(), chunk);
     cursor_ = chunks_.back().get();
-    left_ = size;
-    held_ += size;
+    left_ = chunk;
+    held_ += chunk;
   }
-  std::memcpy(cursor_, bytes.data(), bytes.size());
-  TextView stored(cursor_, bytes.size());
-  cursor_ += bytes.size();
-  left_ -= bytes.size();
-  return stored;
+  char* room = cursor_;
+  cursor_ += size;
+  left_ -= size;
+  return room;
 }
 
 char* TextArena::newBlock(size_t size) {
@@ -56,14 +61,8 @@ TextArena& LineList::ownArena() {
 void LineList::adoptStorageOf(const LineList& source) {
   if (&source == this) return;
   if (lastSource_ == &source && lastSourceGeneration_ == source.generation_) return;
-  auto adopt = [this](const std::shared_ptr<TextArena>& arena) {
-    if (!arena || arena == own_) return;
-    if (std::find(shared_.begin(), shared_.end(), arena) != shared_.end()) return;
-    shared_.push_back(arena);
-    generation_ = nextGeneration();
-  };
-  adopt(source.own_);
-  for (const auto& arena : source.shared_) adopt(arena);
+  adoptArena(source.own_);
+  for (const auto& arena : source.shared_) adoptArena(arena);
   lastSource_ = &source;
   lastSourceGeneration_ = source.generation_;
 }
@@ -82,6 +81,19 @@ LineHandle LineList::storeCopy(TextView text) {
   if (text.empty()) return LineHandle();
   TextArena& arena = ownArena();
   return arena.handleFor(arena.store(text));
+}
+
+void LineList::adoptArena(std::shared_ptr<TextArena> arena) {
+  if (!arena || arena == own_) return;
+  if (std::find(shared_.begin(), shared_.end(), arena) != shared_.end()) return;
+  shared_.push_back(std::move(arena));
+  generation_ = nextGeneration();
+}
+
+void LineList::holdOnly(std::vector<std::shared_ptr<TextArena>> arenas) {
+  own_.reset();
+  shared_ = std::move(arenas);
+  generation_ = nextGeneration();
 }
 
 void LineList::appendAll(const LineList& source) {

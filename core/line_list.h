@@ -28,6 +28,9 @@ class TextArena {
   TextArena& operator=(const TextArena&) = delete;
 
   TextView store(TextView bytes);
+  // Room for `size` bytes after the last ones stored, for the caller to fill at once; the
+  // bytes are the caller's to view as stored text afterwards.
+  char* claim(size_t size);
   // A block of `size` bytes that the caller fills; its bytes never move either.
   char* newBlock(size_t size);
   size_t bytesHeld() const { return held_; }
@@ -58,6 +61,8 @@ class LineList {
   LineList& operator=(LineList&&) noexcept = default;
 
   int32_t count() const { return int32_t(lines_.size()); }
+  // Lines that fit before the handles must move to a larger array.
+  size_t capacity() const { return lines_.capacity(); }
   bool empty() const { return lines_.empty(); }
   // Line at 1-based position; the view stays valid while this list (or a list that took the
   // line over) lives.
@@ -89,6 +94,11 @@ class LineList {
   }
   // Adds every line of source, sharing their bytes.
   void appendAll(const LineList& source);
+  // Makes the list hold `arena` too, so that handles into it may be put into the list.
+  void adoptArena(std::shared_ptr<TextArena> arena);
+  // For a list whose every line now looks into `arenas` (each line was rewritten): holds those
+  // and lets go of every other arena, which no line of this list needs any more.
+  void holdOnly(std::vector<std::shared_ptr<TextArena>> arenas);
   // Replaces line `position` with a copy of the text's bytes.
   void replace(int32_t position, TextView text);
   // Exchanges two lines.

@@ -106,6 +106,11 @@ TextView trimBothEnds(TextView t) {
     if (n == 0) break;
     begin += n;
   }
+  if (begin == t.size()) return {};
+  // Every space ends in ' ' or A1: a text ending in any other byte has no spaces at its end, and
+  // the character walk that finds where such a run begins is not needed.
+  const auto last = static_cast<unsigned char>(t.back());
+  if (last != ' ' && last != 0xA1) return t.substr(begin);
   size_t end = t.size();
   size_t runStart = TextView::npos;  // where the run of spaces reaching the end begins
   for (size_t pos = begin; pos < t.size();) {

@@ -2,41 +2,62 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "core/numbers.h"
+#include "platform/memory.h"
 
 namespace quorvan {
 namespace {
 
 constexpr int32_t kSampleLines = 4096;
 constexpr size_t kReadStep = size_t(16) << 20;
+constexpr size_t kFirstStep = size_t(1) << 20;
 
 // Reads the whole file into one block of the list's arena; the bytes read, or -1 on an error.
-int64_t readWholeFile(platform::InputFile& file, LineList& list, char*& block) {
+// Room for the handles is reserved from the lines of the first piece read, and from then on
+// the pages of the rest of the block and of the handles are faulted in on the other core by
+// `faults`, so the kernel clears fresh memory on both cores while this one copies and cuts.
+int64_t readWholeFile(platform::InputFile& file, LineList& list, char*& block,
+                      std::optional<platform::BackgroundFaults>& faults) {
   const size_t size = size_t(file.size());
   block = list.newBlock(size);
   size_t filled = 0;
   while (filled < size) {
-    int64_t got = file.read(block + filled, std::min(kReadStep, size - filled));
+    int64_t got = file.read(block + filled, std::min(filled == 0 ? kFirstStep : kReadStep, size - filled));
     if (got < 0) return -1;
     if (got == 0) break;  // the file shrank since it was opened
+    if (filled == 0) {
+      // Most files have lines of much the same length.
+      const auto lineEnds = size_t(std::count(block, block + got, '\n'));
+      const size_t estimate = lineEnds == 0 ? 0 : size / size_t(got) * lineEnds;
+      if (estimate > 0 && estimate < size_t(LineList::kMaxLines)) {
+        list.reserve(estimate + estimate / 20);
+        faults.emplace(std::vector<platform::BackgroundFaults::Range>{
+            {block + got, size - size_t(got)},
+            {list.handles().data(), estimate * sizeof(LineHandle)}});
+      }
+    }
     filled += size_t(got);
   }
   return int64_t(filled);
 }
 
 ReadOutcome readLines(LineReader& reader, platform::InputFile& file, LineList& list,
-                      std::atomic<int32_t>& progress, bool inPlace);
+                      std::atomic<int32_t>& progress, bool inPlace,
+                      std::optional<platform::BackgroundFaults>& faults);
 
 }  // namespace
 
 ReadOutcome readCountedLines(platform::InputFile& file, LineList& list,
                              std::atomic<int32_t>& progress, size_t blockSize) {
+  // Joined before the list's handles could move or be freed.
+  std::optional<platform::BackgroundFaults> faults;
   if (blockSize == kWholeFile && file.size() > 0) {
     char* block = nullptr;
     int64_t filled;
     try {
-      filled = readWholeFile(file, list, block);
+      filled = readWholeFile(file, list, block, faults);
     } catch (const std::bad_alloc&) {
       ReadOutcome outcome;
       outcome.kind = ReadOutcome::Kind::OutOfMemory;
@@ -49,22 +70,25 @@ ReadOutcome readCountedLines(platform::InputFile& file, LineList& list,
       return outcome;
     }
     LineReader reader(TextView(block, size_t(filled)));
-    return readLines(reader, file, list, progress, true);
+    return readLines(reader, file, list, progress, true, faults);
   }
   LineReader reader(file, blockSize == kWholeFile ? LineReader::kDefaultBlock : blockSize);
-  return readLines(reader, file, list, progress, false);
+  return readLines(reader, file, list, progress, false, faults);
 }
 
 namespace {
 
 ReadOutcome readLines(LineReader& reader, platform::InputFile& file, LineList& list,
-                      std::atomic<int32_t>& progress, bool inPlace) {
+                      std::atomic<int32_t>& progress, bool inPlace,
+                      std::optional<platform::BackgroundFaults>& faults) {
   const double length = double(file.size());
   // The progress value only changes when counted passes the next whole percent.
   double nextPercentAt = 0;
   int32_t stored = 0;
   ReadOutcome outcome = walkCountedLines(reader, file, [&](TextView line, double counted) {
     if (list.count() == LineList::kMaxLines) return false;
+    // The handles are about to move: no more faulting in of their old pages.
+    if (size_t(list.count()) == list.capacity()) faults.reset();
     if (inPlace) {
       list.appendStored(line);
     } else {
@@ -76,7 +100,7 @@ ReadOutcome readLines(LineReader& reader, platform::InputFile& file, LineList& l
       progress.store(percent, std::memory_order_relaxed);
       nextPercentAt = length * (percent + 1) / 100.0;
     }
-    if (stored == kSampleLines) {
+    if (stored == kSampleLines && !faults) {
       // Most files have lines of much the same length: room for the whole file at once
       // spares the list from growing (and copying its handles) again and again.
       double estimate = length / counted * kSampleLines * 1.05;

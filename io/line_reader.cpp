@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvan {
 namespace {
 
@@ -18,6 +22,42 @@ constexpr std::array<unsigned char, 256> makeClasses() {
 }
 
 constexpr auto kClasses = makeClasses();
+
+// The first line or data end (LF, NUL, SUB) at or after `pos`, or `end`. Sixteen bytes are
+// looked at with one compare; lead bytes are not stopped at, which is what makes long lines of
+// Chinese text cheap to cut.
+size_t nextEndByte(const unsigned char* bytes, size_t pos, size_t end) {
+#if defined(__SSE2__)
+  const __m128i lineEnd = _mm_set1_epi8('\n');
+  const __m128i sub = _mm_set1_epi8(0x1A);
+  const __m128i nul = _mm_setzero_si128();
+  while (end - pos >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
+    const __m128i ends = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, lineEnd), _mm_cmpeq_epi8(chunk, nul)),
+        _mm_cmpeq_epi8(chunk, sub));
+    const auto found = unsigned(_mm_movemask_epi8(ends));
+    if (found != 0) return pos + size_t(__builtin_ctz(found));
+    pos += 16;
+  }
+#endif
+  while (pos < end && kClasses[bytes[pos]] < LineEnd) ++pos;
+  return pos;
+}
+
+// The first end byte at or after `pos` that is not the trail byte of a character, or `end`.
+// `lineStart` is a character boundary. A byte below 0x80 is never a lead byte, so the byte after
+// it starts a character; an end byte therefore is a trail byte exactly when an odd number of
+// bytes from 0x80 on run up to it from such a byte (or from the line start).
+size_t findStop(const unsigned char* bytes, size_t lineStart, size_t pos, size_t end) {
+  for (;; ++pos) {
+    pos = nextEndByte(bytes, pos, end);
+    if (pos == end) return end;
+    size_t run = 0;
+    while (pos - run > lineStart && bytes[pos - run - 1] >= 0x80) ++run;
+    if (run % 2 == 0) return pos;
+  }
+}
 
 TextView withoutFinalCr(const char* begin, size_t size) {
   if (size > 0 && begin[size - 1] == '\r') --size;
@@ -69,25 +109,8 @@ LineReader::Status LineReader::next(TextView& line) {
   size_t pos = begin_;
   for (;;) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data_);
-    bool needMore = false;
-    while (pos < end_) {
-      unsigned char kind = kClasses[bytes[pos]];
-      if (kind == Plain) {
-        ++pos;
-      } else if (kind == Lead) {
-        if (pos + 1 < end_) {
-          pos += 2;  // the trail byte is never a terminator
-        } else if (eof_) {
-          ++pos;  // a lone lead byte at the very end of the file
-        } else {
-          needMore = true;
-          break;
-        }
-      } else {
-        break;
-      }
-    }
-    if (pos < end_ && !needMore) {
+    pos = findStop(bytes, begin_, pos, end_);
+    if (pos < end_) {
       const char* start = data_ + begin_;
       size_t size = pos - begin_;
       if (kClasses[bytes[pos]] == LineEnd) {

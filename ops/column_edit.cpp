@@ -20,18 +20,35 @@ void refuse(Job& job, const Text* message) {
   if (message) job.host.showMessage(*message, MessageIcon::Error);
 }
 
-// Runs `edit(columns)` on the column list of every line; a line is joined again only when
-// `edit` reports that it changed the list.
-template <class Edit>
-void editColumns(Job& job, TextView delimiter, Edit&& edit) {
+// The columns joined by the delimiter (as joinColumns joins them), written straight into the
+// arena.
+TextView storeJoined(std::span<const TextView> columns, TextView delimiter, TextArena& arena) {
+  if (columns.empty()) return {};
+  size_t size = delimiter.size() * (columns.size() - 1);
+  for (TextView column : columns) size += column.size();
+  if (size == 0) return {};
+  char* const first = arena.claim(size);
+  char* out = first;
+  for (size_t k = 0; k < columns.size(); ++k) {
+    if (k > 0) out = std::copy(delimiter.begin(), delimiter.end(), out);
+    out = std::copy(columns[k].begin(), columns[k].end(), out);
+  }
+  return TextView(first, size);
+}
+
+// Runs an edit from `makeEdit()` on the column list of every line (one edit per thread, so each
+// keeps its own buffers); a line is joined again only when the edit reports that it changed the
+// list.
+template <class MakeEdit>
+void editColumns(Job& job, TextView delimiter, MakeEdit makeEdit) {
   job.host.clearItems();
-  std::vector<TextView> columns;
-  Text joined;
-  rewriteLines(job.store, [&](TextView line) -> TextView {
-    splitViewsInto(line, delimiter, columns);
-    if (!edit(columns)) return line;
-    joined = joinColumns(std::span<const TextView>(columns), delimiter);
-    return joined;
+  rewriteLinesInParallel(job.store, [&] {
+    return [delimiter, edit = makeEdit(), columns = std::vector<TextView>()](
+               TextView line, TextArena& arena) mutable -> std::optional<TextView> {
+      splitViewsInto(line, delimiter, columns);
+      if (!edit(columns)) return std::nullopt;
+      return storeJoined(columns, delimiter, arena);
+    };
   });
   closeJobFrame(job);
 }
@@ -48,10 +65,12 @@ void SwapColumns(Job& job) {
   if (delimiter.empty()) return refuse(job, &noDelimiterMessage());
   if (a == b || a < 1 || b < 1) return refuse(job, nullptr);
   const size_t needed = size_t(std::max(a, b));
-  editColumns(job, delimiter, [&](std::vector<TextView>& columns) {
-    if (columns.size() < needed) return false;
-    std::swap(columns[size_t(a) - 1], columns[size_t(b) - 1]);
-    return true;
+  editColumns(job, delimiter, [&] {
+    return [needed, a, b](std::vector<TextView>& columns) {
+      if (columns.size() < needed) return false;
+      std::swap(columns[size_t(a) - 1], columns[size_t(b) - 1]);
+      return true;
+    };
   });
 }
 
@@ -61,11 +80,13 @@ void DeleteColumn(Job& job) {
   const int32_t a = columnNumber(job, kDeleteColumnBox);
   if (delimiter.empty()) return refuse(job, &noDelimiterMessage());
   if (a < 1) return refuse(job, nullptr);
-  editColumns(job, delimiter, [&](std::vector<TextView>& columns) {
-    // A line of one column keeps it: deleting would leave nothing of the record.
-    if (columns.size() < size_t(a) || columns.size() == 1) return false;
-    columns.erase(columns.begin() + (a - 1));
-    return true;
+  editColumns(job, delimiter, [&] {
+    return [a](std::vector<TextView>& columns) {
+      // A line of one column keeps it: deleting would leave nothing of the record.
+      if (columns.size() < size_t(a) || columns.size() == 1) return false;
+      columns.erase(columns.begin() + (a - 1));
+      return true;
+    };
   });
 }
 
@@ -76,13 +97,14 @@ void AppendSuffix(Job& job) {
   const Text suffix = job.host.controlText(kSuffixTextBox);
   if (delimiter.empty() || suffix.empty()) return refuse(job, &noDelimiterOrSuffixMessage());
   if (a < 1) return refuse(job, nullptr);
-  Text extended;
-  editColumns(job, delimiter, [&](std::vector<TextView>& columns) {
-    if (columns.size() < size_t(a)) return false;
-    TextView& column = columns[size_t(a) - 1];
-    extended.assign(column).append(suffix);
-    column = extended;
-    return true;
+  editColumns(job, delimiter, [&] {
+    return [a, &suffix, extended = Text()](std::vector<TextView>& columns) mutable {
+      if (columns.size() < size_t(a)) return false;
+      TextView& column = columns[size_t(a) - 1];
+      extended.assign(column).append(suffix);
+      column = extended;
+      return true;
+    };
   });
 }
 

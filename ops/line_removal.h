@@ -7,6 +7,8 @@
 #include "core/columns.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
+#include "core/progress_steps.h"
+#include "core/two_halves.h"
 #include "core/text.h"
 
 namespace quorvan {
@@ -40,6 +42,7 @@ inline std::optional<ColumnChoice> readColumnChoice(Job& job, std::string_view c
 
 // Keeps the working lines whose column value `keeps` accepts and moves the others, in order, to
 // a new removedLines (sharing their bytes); then closes the frame and shows the count removed.
+// `keeps` only reads: a long list is judged in two halves at once.
 template <class Keeps>
 void removeLinesByColumn(Job& job, const ColumnChoice& choice, Keeps&& keeps) {
   job.host.clearItems();
@@ -48,13 +51,22 @@ void removeLinesByColumn(Job& job, const ColumnChoice& choice, Keeps&& keeps) {
   // The removed lines are taken out as shared handles and the kept ones close up in place, so
   // the job never holds a second full list of handles.
   std::vector<uint8_t> kept(static_cast<size_t>(n));
-  size_t removing = 0;
-  for (int32_t i = 1; i <= n; ++i) {
-    TextView value = columnValue(lines.at(i), choice.delimiter, choice.column);
-    kept[size_t(i) - 1] = keeps(value) ? 1 : 0;
-    removing += 1 - kept[size_t(i) - 1];
-    job.store.setProgress(progressOf(i, n));
-  }
+  std::atomic<size_t> removing{0};
+  const std::span<const LineHandle> handles = lines.handles();
+  onTwoHalves(size_t(n), [&](size_t first, size_t last, int half) {
+    // Only the first half reports progress, as if its pace were the whole list's (the halves
+    // keep much the same pace); a short list is all one half, line for line as before.
+    ProgressSteps progress(job.store.progressPercent, int64_t(last - first));
+    size_t removedHere = 0;
+    for (size_t i = first; i < last; ++i) {
+      const TextView value = columnValue(handles[i].view(), choice.delimiter, choice.column);
+      kept[i] = keeps(value) ? 1 : 0;
+      removedHere += 1 - kept[i];
+      if (half == 0) progress.at(int64_t(i - first) + 1);
+    }
+    removing += removedHere;
+  });
+  if (n > 0) job.store.setProgress(100);
   LineList removed;
   lines.moveLinesTo(removed, removing, [&kept](size_t index) { return kept[index] == 0; });
   job.store.removedLines = std::move(removed);

@@ -1,7 +1,13 @@
 #pragma once
-// The loop shared by the operations that rewrite lines in place and remove none.
+// The loops shared by the operations that rewrite lines in place and remove none.
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <optional>
+
 #include "core/line_store.h"
 #include "core/numbers.h"
+#include "core/two_halves.h"
 
 namespace quorvan {
 
@@ -20,6 +26,62 @@ void rewriteLines(LineStore& store, NewText&& newText) {
     store.setProgress(progressOf(i, total));
   }
   // Each rewrite leaves the old texts behind; repeated jobs must not pile them up.
+  lines.compactIfWasteful();
+}
+
+// For rewrites in which each line's new text depends on that line alone: the two halves of the
+// list are rewritten at once, each by its own rewriter from `makeRewriter()` into its own arena.
+// A rewriter is called as `rewrite(line, arena)` and returns std::nullopt for a line that stays
+// as it is (it keeps its handle), or its new text, written into `arena` (TextArena::claim), so
+// that each new text is written once and never copied. The same bytes as rewriteLines; the
+// progress value rises by blocks of lines and ends where rewriteLines ends it.
+template <class MakeRewriter>
+void rewriteLinesInParallel(LineStore& store, MakeRewriter&& makeRewriter) {
+  LineList& lines = store.workingLines;
+  const std::span<LineHandle> handles = lines.handles();
+  const size_t total = handles.size();
+  constexpr size_t kBlock = 4096;
+  std::atomic<size_t> done{0};
+  std::atomic<size_t> unchanged{0};
+  std::shared_ptr<TextArena> arenas[2] = {std::make_shared<TextArena>(),
+                                          std::make_shared<TextArena>()};
+  auto rewriteRange = [&](size_t first, size_t last, int half) {
+    TextArena& arena = *arenas[half];
+    auto rewrite = makeRewriter();
+    size_t kept = 0;
+    for (size_t start = first; start < last; start += kBlock) {
+      const size_t end = std::min(last, start + kBlock);
+      for (size_t i = start; i < end; ++i) {
+        if (std::optional<TextView> text = rewrite(handles[i].view(), arena))
+          handles[i] = text->empty() ? LineHandle() : arena.handleFor(*text);
+        else
+          kept += handles[i].empty() ? 0 : 1;
+      }
+      // Two threads write the value: it only ever goes up.
+      const int32_t percent = progressOf(double(done += end - start), double(total));
+      int32_t shown = store.progressPercent.load(std::memory_order_relaxed);
+      while (shown < percent && !store.progressPercent.compare_exchange_weak(
+                                    shown, percent, std::memory_order_relaxed)) {
+      }
+    }
+    unchanged += kept;
+  };
+  try {
+    onTwoHalves(total, rewriteRange);
+  } catch (...) {
+    // Lines already rewritten look into both arenas.
+    lines.adoptArena(arenas[0]);
+    lines.adoptArena(arenas[1]);
+    throw;
+  }
+  if (unchanged == 0) {
+    // No line looks into the old texts any more: they go without a copy.
+    lines.holdOnly({arenas[0], arenas[1]});
+  } else {
+    lines.adoptArena(arenas[0]);
+    lines.adoptArena(arenas[1]);
+  }
+  if (total > 0) store.setProgress(100);
   lines.compactIfWasteful();
 }
 

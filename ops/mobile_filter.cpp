@@ -30,32 +30,29 @@ constexpr std::array<std::string_view, 13> kChinaUnicomPrefixes = {
 constexpr std::array<std::string_view, 10> kChinaTelecomPrefixes = {
     "133", "149", "153", "173", "174", "177", "180", "181", "189", "199"};
 
-template <size_t Size>
-bool holds(const std::array<std::string_view, Size>& table, TextView prefix) {
-  return std::find(table.begin(), table.end(), prefix) != table.end();
+// The three tables as one look-up by the number the first three digits make (000 ... 999);
+// every prefix in no table is another carrier's.
+constexpr std::array<CarrierKind, 1000> makeCarrierTable() {
+  std::array<CarrierKind, 1000> table{};
+  table.fill(CarrierKind::OtherCarrier);
+  auto enter = [&table](const auto& prefixes, CarrierKind kind) {
+    for (std::string_view prefix : prefixes)
+      table[size_t((prefix[0] - '0') * 100 + (prefix[1] - '0') * 10 + (prefix[2] - '0'))] = kind;
+  };
+  enter(kChinaMobilePrefixes, CarrierKind::ChinaMobile);
+  enter(kChinaUnicomPrefixes, CarrierKind::ChinaUnicom);
+  enter(kChinaTelecomPrefixes, CarrierKind::ChinaTelecom);
+  return table;
 }
 
-struct CarrierChoice {
-  bool mobile = false;
-  bool unicom = false;
-  bool telecom = false;
-  bool other = false;
+constexpr std::array<CarrierKind, 1000> kCarrierByPrefix = makeCarrierTable();
 
-  bool keeps(CarrierKind kind) const {
-    switch (kind) {
-      case CarrierKind::ChinaMobile:
-        return mobile;
-      case CarrierKind::ChinaUnicom:
-        return unicom;
-      case CarrierKind::ChinaTelecom:
-        return telecom;
-      case CarrierKind::OtherCarrier:
-        return other;
-      case CarrierKind::NotMobileNumber:
-        return false;
-    }
-    return false;
-  }
+// Which kinds the check boxes keep, looked up by kind: the kinds of a file's numbers come in
+// no order a branch could learn.
+struct CarrierChoice {
+  std::array<bool, 5> kept{};  // indexed by CarrierKind; NotMobileNumber is never kept
+
+  bool keeps(CarrierKind kind) const { return kept[size_t(kind)]; }
 };
 
 // Custom mode: the value as cut, untrimmed, begins with one of the prefixes. An empty prefix
@@ -77,11 +74,7 @@ bool isAllDigits(TextView text) {
 CarrierKind classifyMobileNumber(TextView value) {
   // A value of spaces only is not 11 digits either, so the length and digit test covers it.
   if (textLength(value) != 11 || !isAllDigits(value)) return CarrierKind::NotMobileNumber;
-  TextView prefix = textLeft(value, 3);
-  if (holds(kChinaMobilePrefixes, prefix)) return CarrierKind::ChinaMobile;
-  if (holds(kChinaUnicomPrefixes, prefix)) return CarrierKind::ChinaUnicom;
-  if (holds(kChinaTelecomPrefixes, prefix)) return CarrierKind::ChinaTelecom;
-  return CarrierKind::OtherCarrier;
+  return kCarrierByPrefix[size_t((value[0] - '0') * 100 + (value[1] - '0') * 10 + (value[2] - '0'))];
 }
 
 void FilterMobileNumbers(Job& job) {
@@ -93,10 +86,10 @@ void FilterMobileNumbers(Job& job) {
   const Text prefixText = job.host.controlText(kCustomPrefixesBox);
   const std::vector<TextView> customPrefixes = splitViews(prefixText, ",");
   CarrierChoice choice;
-  choice.mobile = job.host.isChecked(kKeepMobileBox);
-  choice.unicom = job.host.isChecked(kKeepUnicomBox);
-  choice.telecom = job.host.isChecked(kKeepTelecomBox);
-  choice.other = job.host.isChecked(kKeepOtherBox);
+  choice.kept[size_t(CarrierKind::ChinaMobile)] = job.host.isChecked(kKeepMobileBox);
+  choice.kept[size_t(CarrierKind::ChinaUnicom)] = job.host.isChecked(kKeepUnicomBox);
+  choice.kept[size_t(CarrierKind::ChinaTelecom)] = job.host.isChecked(kKeepTelecomBox);
+  choice.kept[size_t(CarrierKind::OtherCarrier)] = job.host.isChecked(kKeepOtherBox);
   removeLinesByColumn(job, *column, [&](TextView value) {
     return customMode ? beginsWithAny(value, customPrefixes)
                       : choice.keeps(classifyMobileNumber(trimBothEnds(value)));

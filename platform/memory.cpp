@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quorvan::platform {
@@ -16,6 +17,36 @@ void adviseHugePages(void* block, size_t size) {
   const uintptr_t begin = (uintptr_t(block) + kHugePage - 1) & ~(kHugePage - 1);
   const uintptr_t end = (uintptr_t(block) + size) & ~(kHugePage - 1);
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+BackgroundFaults::BackgroundFaults(std::vector<Range> ranges) {
+  size_t total = 0;
+  for (Range& range : ranges) {
+    // madvise takes whole pages.
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t first = (uintptr_t(range.block) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t last = (uintptr_t(range.block) + range.size) & ~(kPage - 1);
+    range = {reinterpret_cast<void*>(first), last > first ? last - first : 0};
+    total += range.size;
+  }
+  // A few megabytes are cleared quicker than a thread starts.
+  if (total < 8 * kHugePage) return;
+  thread_ = std::thread([this, ranges = std::move(ranges)] {
+    constexpr size_t kStep = 4 * kHugePage;
+    for (const Range& range : ranges) {
+      char* const begin = static_cast<char*>(range.block);
+      for (size_t done = 0; done < range.size; done += kStep) {
+        if (stopping_.load(std::memory_order_relaxed)) return;
+        if (madvise(begin + done, std::min(kStep, range.size - done), MADV_POPULATE_WRITE) != 0)
+          return;  // no kernel support, or the range is gone: the filler faults pages itself
+      }
+    }
+  });
+}
+
+void BackgroundFaults::stop() {
+  stopping_.store(true, std::memory_order_relaxed);
+  if (thread_.joinable()) thread_.join();
 }
 
 void releaseWholePages(void* block, size_t size) {

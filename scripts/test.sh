@@ -30,11 +30,12 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 
 stage "ThreadSanitizer"
-sanitized build-tsan thread core_tests ops_tests
+sanitized build-tsan thread core_tests io_tests ops_tests
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
 build-tsan/tests/core_tests --gtest_brief=1
+build-tsan/tests/io_tests --gtest_brief=1 --gtest_filter='ReadCountedLines.LargeFiles*'
 build-tsan/tests/ops_tests --gtest_brief=1 \
-  --gtest_filter='OperationTable*:DispatchOperation*:Endurance*'
+  --gtest_filter='OperationTable*:DispatchOperation*:Endurance*:*LongLists*'
 
 stage "fuzz targets, 20 s each"
 QUORVAN_FUZZ_JOBS=2 scripts/fuzz.sh 20

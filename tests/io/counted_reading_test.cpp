@@ -93,5 +93,34 @@ TEST(ReadCountedLines, TheWholeFileAtOnceReadsAsBlockByBlock) {
   }
 }
 
+// Large files are read while their pages are faulted in on another thread, with room for the
+// lines reserved from the first piece read; a first piece of long lines reserves too little, so
+// the handles must move while that thread runs.
+TEST(ReadCountedLines, LargeFilesReadWholeAsBlockByBlock) {
+  std::string uniform;
+  for (int i = 0; uniform.size() < (size_t(24) << 20); ++i) uniform += std::to_string(i) + "\r\n";
+  std::string longFirst;
+  while (longFirst.size() < (size_t(2) << 20)) longFirst += std::string(1000, 'w') + "\n";
+  for (int i = 0; longFirst.size() < (size_t(24) << 20); ++i) longFirst += std::to_string(i % 10) + "\n";
+  for (const std::string* bytes : {&uniform, &longFirst}) {
+    TempDir dir;
+    writeFile(dir.file("f"), *bytes);
+    Lines results[2];
+    int32_t progressAtEnd[2];
+    for (size_t block : {kWholeFile, size_t(1) << 20}) {
+      platform::InputFile file;
+      ASSERT_TRUE(file.open(dir.file("f")));
+      LineList list;
+      std::atomic<int32_t> progress{-1};
+      EXPECT_EQ(readCountedLines(file, list, progress, block).kind, ReadOutcome::Kind::Complete);
+      progressAtEnd[block == kWholeFile ? 0 : 1] = progress.load();
+      results[block == kWholeFile ? 0 : 1] = linesOf(list);
+    }
+    EXPECT_GT(results[0].size(), size_t(1000000));
+    EXPECT_TRUE(results[0] == results[1]);
+    EXPECT_EQ(progressAtEnd[0], progressAtEnd[1]);
+  }
+}
+
 }  // namespace
 }  // namespace quorvan

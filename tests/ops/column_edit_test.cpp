@@ -75,6 +75,41 @@ TEST(ColumnEdit, RewritesLinesThatHaveTheColumnsAndKeepsTheOthersExactly) {
   }
 }
 
+// Long lists are rewritten in two halves at once, each into its own storage: the bytes, the
+// untouched handles and the order are those of the line-by-line rewrite.
+TEST(ColumnEdit, LongListsRewrittenInTwoHalvesGiveTheSameLines) {
+  const std::vector<std::string> sample = {"a,b,c", "a,b", "a,b,", "", "x", "p,,q,", "y,z"};
+  // Ends the long list, in the second half: a text too long for a handle to hold its length.
+  const std::string longLine = std::string(70000, 'L') + ",r";
+  const Boxes boxes = {{kDelimiter, ","},       {kSwapFirstColumnBox, "1"}, {kSwapSecondColumnBox, "2"},
+                       {kDeleteColumnBox, "2"}, {kSuffixColumnBox, "2"},    {kSuffixTextBox, "!"}};
+  for (JobBody body : {SwapColumns, DeleteColumn, AppendSuffix}) {
+    const RewriteOutcome one = runRewriteJob(body, sample, withBoxes(boxes));
+    const RewriteOutcome oneLong = runRewriteJob(body, {longLine}, withBoxes(boxes));
+    std::vector<std::string> lines;
+    while (lines.size() < 100000) lines.insert(lines.end(), sample.begin(), sample.end());
+    lines.push_back(longLine);
+    const RewriteOutcome many = runRewriteJob(body, lines, withBoxes(boxes));
+    ASSERT_EQ(many.lines.size(), lines.size());
+    EXPECT_EQ(many.lines.back(), oneLong.lines[0]);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      ASSERT_EQ(many.lines[i], one.lines[i % sample.size()]) << i;
+      ASSERT_EQ(many.sameHandle[i], one.sameHandle[i % sample.size()]) << i;
+    }
+    EXPECT_EQ(many.progress, 100);
+  }
+  // Every line rewritten: the new texts alone are held, the old ones are let go.
+  std::vector<std::string> pairs(100000, std::string(200, 'a') + "," + std::string(200, 'b'));
+  EngineState state;
+  state.store.workingLines = makeLines(pairs);
+  RecordingHost host;
+  withBoxes(boxes)(host);
+  Job job(state, host);
+  SwapColumns(job);
+  EXPECT_EQ(state.store.workingLines.at(100000), std::string(200, 'b') + "," + std::string(200, 'a'));
+  EXPECT_LT(state.store.workingLines.arenaBytes(), size_t(60) << 20);
+}
+
 TEST(ColumnEdit, SucceedsSilentlyInsideTheFrame) {
   for (JobBody body : {SwapColumns, DeleteColumn, AppendSuffix}) {
     Boxes boxes = {{kDelimiter, ","},       {kSwapFirstColumnBox, "1"}, {kSwapSecondColumnBox, "2"},

@@ -172,6 +172,31 @@ TEST_F(MobileFilterJob, KeptAndRemovedLinesShareBytes) {
   EXPECT_EQ(state.store.removedLines.at(1).data(), removedBytes);
 }
 
+// A list long enough to be judged in two halves at once gives the lines and order of the short
+// one, repeated.
+TEST_F(MobileFilterJob, LongListsJudgedInTwoHalvesKeepEveryLineInOrder) {
+  host.setChecked("选择框12", true);
+  host.setChecked("选择框14", true);
+  run(kMixed);
+  const Lines shortKept = kept();
+  const Lines shortRemoved = removed();
+  constexpr size_t kRepeats = 30000;  // 180,000 lines
+  Lines lines;
+  for (size_t r = 0; r < kRepeats; ++r) lines.insert(lines.end(), kMixed.begin(), kMixed.end());
+  run(lines);
+  ASSERT_EQ(kept().size(), kRepeats * shortKept.size());
+  ASSERT_EQ(removed().size(), kRepeats * shortRemoved.size());
+  const Lines keptLines = kept();
+  const Lines removedLines = removed();
+  for (size_t i = 0; i < keptLines.size(); ++i)
+    ASSERT_EQ(keptLines[i], shortKept[i % shortKept.size()]) << i;
+  for (size_t i = 0; i < removedLines.size(); ++i)
+    ASSERT_EQ(removedLines[i], shortRemoved[i % shortRemoved.size()]) << i;
+  EXPECT_EQ(state.store.progress(), 100);
+  EXPECT_EQ(host.lastMessage(),
+            "处理完成！被剔除的数据行数：" + std::to_string(removedLines.size()));
+}
+
 TEST_F(MobileFilterJob, RefusalsChangeNothing) {
   host.setChecked("选择框12", true);
   host.setText("编辑框1", "");

@@ -1,0 +1,36 @@
+#pragma once
+// Splitting a long pass over a list between the two cores.
+#include <cstddef>
+#include <exception>
+#include <thread>
+
+namespace quorvan {
+
+// Below this many items a second thread costs more than it saves.
+inline constexpr size_t kTwoHalvesFrom = size_t(1) << 16;
+
+// Calls work(first, last, half) for the halves [0, middle) (half 0, on the calling thread) and
+// [middle, total) (half 1, on a second thread) at once; lists shorter than kTwoHalvesFrom are
+// done on the calling thread alone, as half 0. `work` must only write what belongs to its own
+// range or half. After both halves are done, the first failure (if any) is thrown again.
+template <class Work>
+void onTwoHalves(size_t total, Work&& work) {
+  const size_t middle = total < kTwoHalvesFrom ? total : total / 2;
+  std::exception_ptr failures[2];
+  auto runHalf = [&](size_t first, size_t last, int half) {
+    try {
+      work(first, last, half);
+    } catch (...) {
+      failures[half] = std::current_exception();
+    }
+  };
+  std::thread second;
+  if (middle < total) second = std::thread(runHalf, middle, total, 1);
+  runHalf(0, middle, 0);
+  if (second.joinable()) second.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
+}  // namespace quorvan

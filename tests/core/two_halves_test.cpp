@@ -1,0 +1,37 @@
+#include "core/two_halves.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+namespace quorvan {
+namespace {
+
+TEST(OnTwoHalves, CoversEveryItemOnceInTwoHalvesOfLongLists) {
+  for (size_t total : {size_t(0), size_t(5), kTwoHalvesFrom - 1, kTwoHalvesFrom, kTwoHalvesFrom * 3 + 1}) {
+    std::vector<int> seen(total, 0);
+    std::atomic<int> halves{0};
+    onTwoHalves(total, [&](size_t first, size_t last, int half) {
+      halves += 1 << half;
+      for (size_t i = first; i < last; ++i) ++seen[i];
+    });
+    EXPECT_EQ(seen, std::vector<int>(total, 1)) << total;
+    EXPECT_EQ(halves.load(), total >= kTwoHalvesFrom ? 3 : 1) << total;
+  }
+}
+
+TEST(OnTwoHalves, AFailureIsThrownAfterBothHalvesFinished) {
+  std::atomic<bool> firstDone{false};
+  EXPECT_THROW(onTwoHalves(kTwoHalvesFrom * 2,
+                           [&](size_t, size_t, int half) {
+                             if (half == 1) throw std::runtime_error("second");
+                             firstDone = true;
+                           }),
+               std::runtime_error);
+  EXPECT_TRUE(firstDone.load());
+}
+
+}  // namespace
+}  // namespace quorvan
