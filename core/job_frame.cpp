@@ -26,6 +26,11 @@ void openJobFrame(Job& job, bool clearList) {
   if (clearList) job.host.clearItems();
 }
 
+void refuseForMemory(Job& job) {
+  closeJobFrame(job);
+  job.host.showMessage(gbk("注意：内存不足，数据未改变！"), MessageIcon::Error);
+}
+
 void closeJobFrame(Job& job, bool restoreCount) {
   job.store.setProgress(100);
   job.host.setProgressBar(100);

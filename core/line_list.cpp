@@ -116,7 +116,8 @@ void LineList::reserve(size_t lines) {
 }
 
 void LineList::releaseVacated(size_t from, size_t to) {
-  if (to > from) platform::releaseWholePages(lines_.data() + from, (to - from) * sizeof(LineHandle));
+  if (to > from)
+    platform::releaseWholePages(lines_.data() + from, (to - from) * sizeof(LineHandle));
 }
 
 void LineList::truncate(int32_t n) {

@@ -12,7 +12,8 @@ namespace quorvan {
 // spares a division per line.
 class ProgressSteps {
  public:
-  ProgressSteps(std::atomic<int32_t>& progress, int64_t total) : progress_(progress), total_(total) {}
+  ProgressSteps(std::atomic<int32_t>& progress, int64_t total)
+      : progress_(progress), total_(total) {}
 
   void at(int64_t i) {
     if (i >= next_) advance(i);

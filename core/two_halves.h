@@ -2,6 +2,7 @@
 // Splitting a long pass over a list between the two cores.
 #include <cstddef>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 namespace quorvan {
@@ -25,9 +26,21 @@ void onTwoHalves(size_t total, Work&& work) {
     }
   };
   std::thread second;
-  if (middle < total) second = std::thread(runHalf, middle, total, 1);
+  bool secondStarted = false;
+  if (middle < total) {
+    try {
+      second = std::thread(runHalf, middle, total, 1);
+      secondStarted = true;
+    } catch (const std::system_error&) {
+      // No thread to be had (memory or thread limits): the calling thread does both halves.
+    }
+  }
   runHalf(0, middle, 0);
-  if (second.joinable()) second.join();
+  if (secondStarted) {
+    second.join();
+  } else if (middle < total) {
+    runHalf(middle, total, 1);
+  }
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }

@@ -24,7 +24,8 @@ int64_t readWholeFile(platform::InputFile& file, LineList& list, char*& block,
   block = list.newBlock(size);
   size_t filled = 0;
   while (filled < size) {
-    int64_t got = file.read(block + filled, std::min(filled == 0 ? kFirstStep : kReadStep, size - filled));
+    int64_t got =
+        file.read(block + filled, std::min(filled == 0 ? kFirstStep : kReadStep, size - filled));
     if (got < 0) return -1;
     if (got == 0) break;  // the file shrank since it was opened
     if (filled == 0) {
@@ -104,7 +105,8 @@ ReadOutcome readLines(LineReader& reader, platform::InputFile& file, LineList& l
       // Most files have lines of much the same length: room for the whole file at once
       // spares the list from growing (and copying its handles) again and again.
       double estimate = length / counted * kSampleLines * 1.05;
-      if (estimate < double(LineList::kMaxLines)) list.reserve(size_t(list.count()) + size_t(estimate));
+      if (estimate < double(LineList::kMaxLines))
+        list.reserve(size_t(list.count()) + size_t(estimate));
     }
     return true;
   });

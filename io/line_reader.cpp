@@ -33,9 +33,9 @@ size_t nextEndByte(const unsigned char* bytes, size_t pos, size_t end) {
   const __m128i nul = _mm_setzero_si128();
   while (end - pos >= 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
-    const __m128i ends = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(chunk, lineEnd), _mm_cmpeq_epi8(chunk, nul)),
-        _mm_cmpeq_epi8(chunk, sub));
+    const __m128i ends =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, lineEnd), _mm_cmpeq_epi8(chunk, nul)),
+                     _mm_cmpeq_epi8(chunk, sub));
     const auto found = unsigned(_mm_movemask_epi8(ends));
     if (found != 0) return pos + size_t(__builtin_ctz(found));
     pos += 16;

@@ -1,6 +1,7 @@
 #include "ops/column_edit.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -42,14 +43,19 @@ TextView storeJoined(std::span<const TextView> columns, TextView delimiter, Text
 template <class MakeEdit>
 void editColumns(Job& job, TextView delimiter, MakeEdit makeEdit) {
   job.host.clearItems();
-  rewriteLinesInParallel(job.store, [&] {
-    return [delimiter, edit = makeEdit(), columns = std::vector<TextView>()](
-               TextView line, TextArena& arena) mutable -> std::optional<TextView> {
-      splitViewsInto(line, delimiter, columns);
-      if (!edit(columns)) return std::nullopt;
-      return storeJoined(columns, delimiter, arena);
-    };
-  });
+  try {
+    rewriteLinesInParallel(job.store, [&] {
+      return [delimiter, edit = makeEdit(), columns = std::vector<TextView>()](
+                 TextView line, TextArena& arena) mutable -> std::optional<TextView> {
+        splitViewsInto(line, delimiter, columns);
+        if (!edit(columns)) return std::nullopt;
+        return storeJoined(columns, delimiter, arena);
+      };
+    });
+  } catch (const std::bad_alloc&) {
+    refuseForMemory(job);
+    return;
+  }
   closeJobFrame(job);
 }
 

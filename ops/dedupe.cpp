@@ -36,12 +36,6 @@ void finish(Job& job) {
                        MessageIcon::Information);
 }
 
-// Memory runs short only before the working lines change, so the store is as it was.
-void refuseForMemory(Job& job) {
-  closeJobFrame(job);
-  job.host.showMessage(gbk("注意：内存不足，数据未改变！"), MessageIcon::Error);
-}
-
 }  // namespace
 
 void RemoveDuplicates(Job& job) {
@@ -49,6 +43,7 @@ void RemoveDuplicates(Job& job) {
   LineStore& store = job.store;
   LineList& lines = store.workingLines;
   const int32_t n = lines.count();
+  // Memory runs short only before the working lines change, so the store is as it was.
   try {
     std::vector<bool> marks(size_t(n), false);
     markDuplicates(job.state.duplicates, lines.handles(), marks, store.progressPercent);

@@ -1,6 +1,7 @@
 #pragma once
 // What the operations that remove lines by a rule on one column share.
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -8,8 +9,8 @@
 #include "core/job_frame.h"
 #include "core/numbers.h"
 #include "core/progress_steps.h"
-#include "core/two_halves.h"
 #include "core/text.h"
+#include "core/two_halves.h"
 
 namespace quorvan {
 
@@ -50,26 +51,32 @@ void removeLinesByColumn(Job& job, const ColumnChoice& choice, Keeps&& keeps) {
   const int32_t n = lines.count();
   // The removed lines are taken out as shared handles and the kept ones close up in place, so
   // the job never holds a second full list of handles.
-  std::vector<uint8_t> kept(static_cast<size_t>(n));
-  std::atomic<size_t> removing{0};
-  const std::span<const LineHandle> handles = lines.handles();
-  onTwoHalves(size_t(n), [&](size_t first, size_t last, int half) {
-    // Only the first half reports progress, as if its pace were the whole list's (the halves
-    // keep much the same pace); a short list is all one half, line for line as before.
-    ProgressSteps progress(job.store.progressPercent, int64_t(last - first));
-    size_t removedHere = 0;
-    for (size_t i = first; i < last; ++i) {
-      const TextView value = columnValue(handles[i].view(), choice.delimiter, choice.column);
-      kept[i] = keeps(value) ? 1 : 0;
-      removedHere += 1 - kept[i];
-      if (half == 0) progress.at(int64_t(i - first) + 1);
-    }
-    removing += removedHere;
-  });
-  if (n > 0) job.store.setProgress(100);
-  LineList removed;
-  lines.moveLinesTo(removed, removing, [&kept](size_t index) { return kept[index] == 0; });
-  job.store.removedLines = std::move(removed);
+  // Memory runs short, if at all, before any line has moved: the lines stay as they were.
+  try {
+    std::vector<uint8_t> kept(static_cast<size_t>(n));
+    std::atomic<size_t> removing{0};
+    const std::span<const LineHandle> handles = lines.handles();
+    onTwoHalves(size_t(n), [&](size_t first, size_t last, int half) {
+      // Only the first half reports progress, as if its pace were the whole list's (the halves
+      // keep much the same pace); a short list is all one half, line for line as before.
+      ProgressSteps progress(job.store.progressPercent, int64_t(last - first));
+      size_t removedHere = 0;
+      for (size_t i = first; i < last; ++i) {
+        const TextView value = columnValue(handles[i].view(), choice.delimiter, choice.column);
+        kept[i] = keeps(value) ? 1 : 0;
+        removedHere += 1 - kept[i];
+        if (half == 0) progress.at(int64_t(i - first) + 1);
+      }
+      removing += removedHere;
+    });
+    if (n > 0) job.store.setProgress(100);
+    LineList removed;
+    lines.moveLinesTo(removed, removing, [&kept](size_t index) { return kept[index] == 0; });
+    job.store.removedLines = std::move(removed);
+  } catch (const std::bad_alloc&) {
+    refuseForMemory(job);
+    return;
+  }
   const int32_t removedCount = job.store.removedLines.count();
   closeJobFrame(job);
   job.host.showMessage(removalMessage(removedCount), MessageIcon::Information);

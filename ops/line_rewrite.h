@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/line_store.h"
 #include "core/numbers.h"
@@ -34,11 +35,13 @@ void rewriteLines(LineStore& store, NewText&& newText) {
 // A rewriter is called as `rewrite(line, arena)` and returns std::nullopt for a line that stays
 // as it is (it keeps its handle), or its new text, written into `arena` (TextArena::claim), so
 // that each new text is written once and never copied. The same bytes as rewriteLines; the
-// progress value rises by blocks of lines and ends where rewriteLines ends it.
+// progress value rises by blocks of lines and ends where rewriteLines ends it. The new handles
+// are put in place only when every line is done: on std::bad_alloc (thrown again) the lines
+// are exactly as they were.
 template <class MakeRewriter>
 void rewriteLinesInParallel(LineStore& store, MakeRewriter&& makeRewriter) {
   LineList& lines = store.workingLines;
-  const std::span<LineHandle> handles = lines.handles();
+  std::vector<LineHandle> handles(lines.handles().begin(), lines.handles().end());
   const size_t total = handles.size();
   constexpr size_t kBlock = 4096;
   std::atomic<size_t> done{0};
@@ -66,14 +69,8 @@ void rewriteLinesInParallel(LineStore& store, MakeRewriter&& makeRewriter) {
     }
     unchanged += kept;
   };
-  try {
-    onTwoHalves(total, rewriteRange);
-  } catch (...) {
-    // Lines already rewritten look into both arenas.
-    lines.adoptArena(arenas[0]);
-    lines.adoptArena(arenas[1]);
-    throw;
-  }
+  onTwoHalves(total, rewriteRange);
+  std::copy(handles.begin(), handles.end(), lines.handles().begin());
   if (unchanged == 0) {
     // No line looks into the old texts any more: they go without a copy.
     lines.holdOnly({arenas[0], arenas[1]});

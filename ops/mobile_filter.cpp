@@ -74,7 +74,8 @@ bool isAllDigits(TextView text) {
 CarrierKind classifyMobileNumber(TextView value) {
   // A value of spaces only is not 11 digits either, so the length and digit test covers it.
   if (textLength(value) != 11 || !isAllDigits(value)) return CarrierKind::NotMobileNumber;
-  return kCarrierByPrefix[size_t((value[0] - '0') * 100 + (value[1] - '0') * 10 + (value[2] - '0'))];
+  return kCarrierByPrefix[size_t((value[0] - '0') * 100 + (value[1] - '0') * 10 +
+                                 (value[2] - '0'))];
 }
 
 void FilterMobileNumbers(Job& job) {

@@ -86,7 +86,8 @@ TEST(LineList, LengthsAroundTheLongTextMarkSurviveEveryMove) {
     EXPECT_EQ(linesOf(source), (std::vector<std::string>{texts[0], texts[2], texts[4]}));
   }
   EXPECT_EQ(linesOf(target), texts);  // records live as long as the bytes they describe
-  for (int round = 0; round < 40; ++round) target.replace(5, std::string(4 << 20, char('e' + round % 3)));
+  for (int round = 0; round < 40; ++round)
+    target.replace(5, std::string(4 << 20, char('e' + round % 3)));
   target.compactIfWasteful();
   EXPECT_LE(target.arenaBytes(), size_t(8) << 20);
   EXPECT_EQ(target.at(2), texts[1]);
@@ -120,7 +121,8 @@ TEST(LineList, CompactionDropsTheTextsOfRewrittenLines) {
   LineList list;
   for (int i = 0; i < 40; ++i) list.append(std::string(1 << 20, 'a'));
   for (int round = 0; round < 3; ++round) {
-    for (int32_t i = 1; i <= list.count(); ++i) list.replace(i, std::string(1 << 20, char('b' + round)));
+    for (int32_t i = 1; i <= list.count(); ++i)
+      list.replace(i, std::string(1 << 20, char('b' + round)));
   }
   EXPECT_GT(list.arenaBytes(), size_t(150) << 20);
   list.compactIfWasteful();

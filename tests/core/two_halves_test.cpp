@@ -10,7 +10,8 @@ namespace quorvan {
 namespace {
 
 TEST(OnTwoHalves, CoversEveryItemOnceInTwoHalvesOfLongLists) {
-  for (size_t total : {size_t(0), size_t(5), kTwoHalvesFrom - 1, kTwoHalvesFrom, kTwoHalvesFrom * 3 + 1}) {
+  for (size_t total :
+       {size_t(0), size_t(5), kTwoHalvesFrom - 1, kTwoHalvesFrom, kTwoHalvesFrom * 3 + 1}) {
     std::vector<int> seen(total, 0);
     std::atomic<int> halves{0};
     onTwoHalves(total, [&](size_t first, size_t last, int half) {

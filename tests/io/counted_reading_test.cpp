@@ -101,7 +101,8 @@ TEST(ReadCountedLines, LargeFilesReadWholeAsBlockByBlock) {
   for (int i = 0; uniform.size() < (size_t(24) << 20); ++i) uniform += std::to_string(i) + "\r\n";
   std::string longFirst;
   while (longFirst.size() < (size_t(2) << 20)) longFirst += std::string(1000, 'w') + "\n";
-  for (int i = 0; longFirst.size() < (size_t(24) << 20); ++i) longFirst += std::to_string(i % 10) + "\n";
+  for (int i = 0; longFirst.size() < (size_t(24) << 20); ++i)
+    longFirst += std::to_string(i % 10) + "\n";
   for (const std::string* bytes : {&uniform, &longFirst}) {
     TempDir dir;
     writeFile(dir.file("f"), *bytes);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ops/rewrite_job_fixture.h"
+#include "tests/support/memory_limit.h"
 
 namespace quorvan::testing {
 namespace {
@@ -81,8 +82,9 @@ TEST(ColumnEdit, LongListsRewrittenInTwoHalvesGiveTheSameLines) {
   const std::vector<std::string> sample = {"a,b,c", "a,b", "a,b,", "", "x", "p,,q,", "y,z"};
   // Ends the long list, in the second half: a text too long for a handle to hold its length.
   const std::string longLine = std::string(70000, 'L') + ",r";
-  const Boxes boxes = {{kDelimiter, ","},       {kSwapFirstColumnBox, "1"}, {kSwapSecondColumnBox, "2"},
-                       {kDeleteColumnBox, "2"}, {kSuffixColumnBox, "2"},    {kSuffixTextBox, "!"}};
+  const Boxes boxes = {{kDelimiter, ","},           {kSwapFirstColumnBox, "1"},
+                       {kSwapSecondColumnBox, "2"}, {kDeleteColumnBox, "2"},
+                       {kSuffixColumnBox, "2"},     {kSuffixTextBox, "!"}};
   for (JobBody body : {SwapColumns, DeleteColumn, AppendSuffix}) {
     const RewriteOutcome one = runRewriteJob(body, sample, withBoxes(boxes));
     const RewriteOutcome oneLong = runRewriteJob(body, {longLine}, withBoxes(boxes));
@@ -106,8 +108,33 @@ TEST(ColumnEdit, LongListsRewrittenInTwoHalvesGiveTheSameLines) {
   withBoxes(boxes)(host);
   Job job(state, host);
   SwapColumns(job);
-  EXPECT_EQ(state.store.workingLines.at(100000), std::string(200, 'b') + "," + std::string(200, 'a'));
+  EXPECT_EQ(state.store.workingLines.at(100000),
+            std::string(200, 'b') + "," + std::string(200, 'a'));
   EXPECT_LT(state.store.workingLines.arenaBytes(), size_t(60) << 20);
+}
+
+// Running out of room for the new texts in mid-list leaves every line as it was, and says so.
+TEST(ColumnEditDeathTest, OutOfMemoryChangesNothing) {
+  if (kSanitized) GTEST_SKIP() << "address-space limit under a sanitizer";
+  auto runsOutSafely = [] {
+    const std::vector<std::string> lines(3000,
+                                         std::string(5000, 'a') + "," + std::string(5000, 'b'));
+    EngineState state;
+    state.store.workingLines = makeLines(lines);
+    RecordingHost host;
+    withBoxes({{kDelimiter, ","}, {kSwapFirstColumnBox, "1"}, {kSwapSecondColumnBox, "2"}})(host);
+    host.showMessage(gbk("warm-up"), MessageIcon::Information);  // opens the converter
+    if (!limitAddressSpaceToCurrentPlus(8u << 20)) return false;
+    Job job(state, host);
+    SwapColumns(job);
+    // Compared line by line: a copy of all of them would not fit under the limit.
+    for (int32_t i = 1; i <= int32_t(lines.size()); ++i) {
+      if (state.store.workingLines.at(i) != lines[size_t(i) - 1]) return false;
+    }
+    return state.store.workingLines.count() == int32_t(lines.size()) &&
+           host.lastMessage() == "注意：内存不足，数据未改变！";
+  };
+  EXPECT_EXIT(std::_Exit(runsOutSafely() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ColumnEdit, SucceedsSilentlyInsideTheFrame) {

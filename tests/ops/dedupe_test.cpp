@@ -12,6 +12,7 @@
 #include "core/columns.h"
 #include "core/duplicate_table.h"
 #include "tests/support/files.h"
+#include "tests/support/memory_limit.h"
 #include "tests/support/recording_host.h"
 
 namespace quorvan {
@@ -192,19 +193,6 @@ TEST(RemoveDuplicatesByColumn, RefusesWithoutDelimiterOrColumnAndChangesNothing)
   }
 }
 
-// Address-space limits do not mix with the sanitizers' shadow memory.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-size_t addressSpaceInUse() {
-  size_t pages = 0;
-  std::ifstream("/proc/self/statm") >> pages;
-  return pages * size_t(sysconf(_SC_PAGESIZE));
-}
-
 // Runs the job with no room left for the duplicate table; true when nothing changed and the
 // user was told.
 bool runsOutOfMemorySafely(JobBody body) {
@@ -219,8 +207,7 @@ bool runsOutOfMemorySafely(JobBody body) {
   host.showMessage(gbk("warm-up"), MessageIcon::Information);  // opens the converter
   host.clearCalls();
   // Room for small allocations, none for the duplicate table's first block.
-  rlimit limit{addressSpaceInUse() + (4u << 20), RLIM_INFINITY};
-  if (setrlimit(RLIMIT_AS, &limit) != 0) return false;
+  if (!testing::limitAddressSpaceToCurrentPlus(4u << 20)) return false;
   Job job(state, host);
   body(job);
   return linesOf(state.store.workingLines) == lines &&
@@ -230,7 +217,7 @@ bool runsOutOfMemorySafely(JobBody body) {
 }
 
 TEST(RemoveDuplicatesDeathTest, OutOfMemoryChangesNothing) {
-  if (kSanitized) GTEST_SKIP() << "address-space limit under a sanitizer";
+  if (testing::kSanitized) GTEST_SKIP() << "address-space limit under a sanitizer";
   EXPECT_EXIT(std::_Exit(runsOutOfMemorySafely(RemoveDuplicates) ? 0 : 1),
               ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(std::_Exit(runsOutOfMemorySafely(RemoveDuplicatesByColumn) ? 0 : 1),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/memory_limit.h"
 #include "tests/support/recording_host.h"
 
 namespace quorvan {
@@ -195,6 +196,28 @@ TEST_F(MobileFilterJob, LongListsJudgedInTwoHalvesKeepEveryLineInOrder) {
   EXPECT_EQ(state.store.progress(), 100);
   EXPECT_EQ(host.lastMessage(),
             "处理完成！被剔除的数据行数：" + std::to_string(removedLines.size()));
+}
+
+// No room for the list of removed lines (nor for a second thread): nothing moves, and the
+// user is told.
+TEST(MobileFilterDeathTest, OutOfMemoryChangesNothing) {
+  if (testing::kSanitized) GTEST_SKIP() << "address-space limit under a sanitizer";
+  auto runsOutSafely = [] {
+    EngineState state;
+    state.store.workingLines = makeLines(Lines(1000000, "a,13800138000"));
+    state.store.removedLines = makeLines({"kept"});
+    RecordingHost host;
+    host.setText("编辑框1", ",");
+    host.setText("编辑框25", "2");
+    host.showMessage(gbk("warm-up"), MessageIcon::Information);  // opens the converter
+    if (!testing::limitAddressSpaceToCurrentPlus(4u << 20)) return false;
+    Job job(state, host);
+    FilterMobileNumbers(job);  // no box ticked: every line would be removed
+    return state.store.workingLines.count() == 1000000 &&
+           linesOf(state.store.removedLines) == Lines{"kept"} &&
+           host.lastMessage() == "注意：内存不足，数据未改变！";
+  };
+  EXPECT_EXIT(std::_Exit(runsOutSafely() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MobileFilterJob, RefusalsChangeNothing) {
