@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
 
 namespace quorvan::platform {
 
@@ -31,7 +32,7 @@ BackgroundFaults::BackgroundFaults(std::vector<Range> ranges) {
   }
   // A few megabytes are cleared quicker than a thread starts.
   if (total < 8 * kHugePage) return;
-  thread_ = std::thread([this, ranges = std::move(ranges)] {
+  auto faultIn = [this, ranges = std::move(ranges)] {
     constexpr size_t kStep = 4 * kHugePage;
     for (const Range& range : ranges) {
       char* const begin = static_cast<char*>(range.block);
@@ -41,7 +42,12 @@ BackgroundFaults::BackgroundFaults(std::vector<Range> ranges) {
           return;  // no kernel support, or the range is gone: the filler faults pages itself
       }
     }
-  });
+  };
+  try {
+    thread_ = std::thread(std::move(faultIn));
+  } catch (const std::system_error&) {
+    // No thread to be had: the filling thread faults the pages in itself, as without this.
+  }
 }
 
 void BackgroundFaults::stop() {
