@@ -17,7 +17,6 @@
 
 #include "core/line_handle.h"
 #include "core/text.h"
-#include "platform/memory.h"
 
 namespace quorvan {
 
@@ -132,9 +131,6 @@ class LineList {
   void moveLinesTo(LineList& target, size_t moving, Moves moves) {
     target.reserve(target.lines_.size() + moving);
     target.adoptStorageOf(*this);
-    // The second core faults in the pages the moved handles will fill.
-    platform::BackgroundFaults faults(
-        {{target.lines_.data() + target.lines_.size(), moving * sizeof(LineHandle)}});
     constexpr size_t kStride = size_t(1) << 16;
     size_t kept = 0;
     for (size_t i = 0; i < lines_.size(); ++i) {
