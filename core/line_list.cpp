@@ -42,6 +42,15 @@ char* TextArena::claim(size_t size) {
   return room;
 }
 
+void TextArena::reserve(size_t size) {
+  if (size <= left_) return;
+  chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+  platform::adviseHugePages(chunks_.back().get(), size);
+  cursor_ = chunks_.back().get();
+  left_ = size;
+  held_ += size;
+}
+
 char* TextArena::newBlock(size_t size) {
   // Put before the current chunk so that store() keeps filling that one.
   chunks_.insert(chunks_.begin(), std::make_unique_for_overwrite<char[]>(size));

@@ -31,6 +31,9 @@ class TextArena {
   // Room for `size` bytes after the last ones stored, for the caller to fill at once; the
   // bytes are the caller's to view as stored text afterwards.
   char* claim(size_t size);
+  // Makes the next `size` bytes of claims come from one block allocated now, so that a job
+  // that knows how much it will write runs out of memory, if at all, before it writes.
+  void reserve(size_t size);
   // A block of `size` bytes that the caller fills; its bytes never move either.
   char* newBlock(size_t size);
   size_t bytesHeld() const { return held_; }

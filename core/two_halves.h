@@ -14,9 +14,12 @@ inline constexpr size_t kTwoHalvesFrom = size_t(1) << 16;
 // [middle, total) (half 1, on a second thread) at once; lists shorter than kTwoHalvesFrom are
 // done on the calling thread alone, as half 0. `work` must only write what belongs to its own
 // range or half. After both halves are done, the first failure (if any) is thrown again.
+// Where onTwoHalves cuts a list of `total` items.
+inline size_t twoHalvesMiddle(size_t total) { return total < kTwoHalvesFrom ? total : total / 2; }
+
 template <class Work>
 void onTwoHalves(size_t total, Work&& work) {
-  const size_t middle = total < kTwoHalvesFrom ? total : total / 2;
+  const size_t middle = twoHalvesMiddle(total);
   std::exception_ptr failures[2];
   auto runHalf = [&](size_t first, size_t last, int half) {
     try {

@@ -40,11 +40,12 @@ TextView storeJoined(std::span<const TextView> columns, TextView delimiter, Text
 // Runs an edit from `makeEdit()` on the column list of every line (one edit per thread, so each
 // keeps its own buffers); a line is joined again only when the edit reports that it changed the
 // list.
+// An edit makes a line longer by at most `growth` bytes (joining drops delimiters, never adds).
 template <class MakeEdit>
-void editColumns(Job& job, TextView delimiter, MakeEdit makeEdit) {
+void editColumns(Job& job, TextView delimiter, size_t growth, MakeEdit makeEdit) {
   job.host.clearItems();
   try {
-    rewriteLinesInParallel(job.store, [&] {
+    rewriteLinesInParallel(job.store, growth, [&] {
       return [delimiter, edit = makeEdit(), columns = std::vector<TextView>()](
                  TextView line, TextArena& arena) mutable -> std::optional<TextView> {
         splitViewsInto(line, delimiter, columns);
@@ -71,7 +72,7 @@ void SwapColumns(Job& job) {
   if (delimiter.empty()) return refuse(job, &noDelimiterMessage());
   if (a == b || a < 1 || b < 1) return refuse(job, nullptr);
   const size_t needed = size_t(std::max(a, b));
-  editColumns(job, delimiter, [&] {
+  editColumns(job, delimiter, 0, [&] {
     return [needed, a, b](std::vector<TextView>& columns) {
       if (columns.size() < needed) return false;
       std::swap(columns[size_t(a) - 1], columns[size_t(b) - 1]);
@@ -86,7 +87,7 @@ void DeleteColumn(Job& job) {
   const int32_t a = columnNumber(job, kDeleteColumnBox);
   if (delimiter.empty()) return refuse(job, &noDelimiterMessage());
   if (a < 1) return refuse(job, nullptr);
-  editColumns(job, delimiter, [&] {
+  editColumns(job, delimiter, 0, [&] {
     return [a](std::vector<TextView>& columns) {
       // A line of one column keeps it: deleting would leave nothing of the record.
       if (columns.size() < size_t(a) || columns.size() == 1) return false;
@@ -103,7 +104,7 @@ void AppendSuffix(Job& job) {
   const Text suffix = job.host.controlText(kSuffixTextBox);
   if (delimiter.empty() || suffix.empty()) return refuse(job, &noDelimiterOrSuffixMessage());
   if (a < 1) return refuse(job, nullptr);
-  editColumns(job, delimiter, [&] {
+  editColumns(job, delimiter, suffix.size(), [&] {
     return [a, &suffix, extended = Text()](std::vector<TextView>& columns) mutable {
       if (columns.size() < size_t(a)) return false;
       TextView& column = columns[size_t(a) - 1];

@@ -35,19 +35,26 @@ void rewriteLines(LineStore& store, NewText&& newText) {
 // A rewriter is called as `rewrite(line, arena)` and returns std::nullopt for a line that stays
 // as it is (it keeps its handle), or its new text, written into `arena` (TextArena::claim), so
 // that each new text is written once and never copied. The same bytes as rewriteLines; the
-// progress value rises by blocks of lines and ends where rewriteLines ends it. The new handles
-// are put in place only when every line is done: on std::bad_alloc (thrown again) the lines
-// are exactly as they were.
+// progress value rises by blocks of lines and ends where rewriteLines ends it. A new text is
+// at most `growth` bytes longer than its line: room for every half's new texts is made before
+// any line changes, so on std::bad_alloc (thrown again) the lines are exactly as they were.
 template <class MakeRewriter>
-void rewriteLinesInParallel(LineStore& store, MakeRewriter&& makeRewriter) {
+void rewriteLinesInParallel(LineStore& store, size_t growth, MakeRewriter&& makeRewriter) {
   LineList& lines = store.workingLines;
-  std::vector<LineHandle> handles(lines.handles().begin(), lines.handles().end());
+  const std::span<LineHandle> handles = lines.handles();
   const size_t total = handles.size();
   constexpr size_t kBlock = 4096;
   std::atomic<size_t> done{0};
   std::atomic<size_t> unchanged{0};
   std::shared_ptr<TextArena> arenas[2] = {std::make_shared<TextArena>(),
                                           std::make_shared<TextArena>()};
+  const size_t middle = twoHalvesMiddle(total);
+  for (int half = 0; half < 2; ++half) {
+    size_t room = 0;
+    for (size_t i = half == 0 ? 0 : middle; i < (half == 0 ? middle : total); ++i)
+      room += handles[i].view().size() + growth;
+    arenas[half]->reserve(room);
+  }
   auto rewriteRange = [&](size_t first, size_t last, int half) {
     TextArena& arena = *arenas[half];
     auto rewrite = makeRewriter();
@@ -70,7 +77,6 @@ void rewriteLinesInParallel(LineStore& store, MakeRewriter&& makeRewriter) {
     unchanged += kept;
   };
   onTwoHalves(total, rewriteRange);
-  std::copy(handles.begin(), handles.end(), lines.handles().begin());
   if (unchanged == 0) {
     // No line looks into the old texts any more: they go without a copy.
     lines.holdOnly({arenas[0], arenas[1]});

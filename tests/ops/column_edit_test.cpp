@@ -113,7 +113,7 @@ TEST(ColumnEdit, LongListsRewrittenInTwoHalvesGiveTheSameLines) {
   EXPECT_LT(state.store.workingLines.arenaBytes(), size_t(60) << 20);
 }
 
-// Running out of room for the new texts in mid-list leaves every line as it was, and says so.
+// No room for the new texts leaves every line as it was, and says so.
 TEST(ColumnEditDeathTest, OutOfMemoryChangesNothing) {
   if (kSanitized) GTEST_SKIP() << "address-space limit under a sanitizer";
   auto runsOutSafely = [] {
