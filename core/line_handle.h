@@ -38,7 +38,6 @@ class LineHandle {
   }
   operator TextView() const { return view(); }  // NOLINT: a handle reads as its text
   bool empty() const { return (bits_ >> kSizeShift) == 0; }
-  bool isLong() const { return (bits_ >> kSizeShift) == kLongText; }
 
  private:
   static constexpr int kSizeShift = 48;

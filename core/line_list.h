@@ -114,16 +114,6 @@ class LineList {
 
   // Room for `lines` lines without reallocating.
   void reserve(size_t lines);
-  // Keeps, in order, the lines whose 0-based index `keep` accepts, and drops the others; the
-  // handles close up in place, nothing is allocated.
-  template <class Keep>
-  void keepIf(Keep keep) {
-    size_t kept = 0;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-      if (keep(i)) lines_[kept++] = lines_[i];
-    }
-    lines_.resize(kept);
-  }
   // Moves the lines whose 0-based index `moves` accepts, in order, to the end of `target`
   // (sharing their bytes) and closes up the others in place. `moving` is how many lines move:
   // room for them is made first, so a failure (std::bad_alloc) leaves both lists as they were

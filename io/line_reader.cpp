@@ -10,11 +10,10 @@
 namespace quorvan {
 namespace {
 
-enum ByteClass : unsigned char { Plain = 0, Lead = 1, LineEnd = 2, DataEnd = 3 };
+enum ByteClass : unsigned char { Plain = 0, LineEnd = 1, DataEnd = 2 };
 
 constexpr std::array<unsigned char, 256> makeClasses() {
   std::array<unsigned char, 256> classes{};
-  for (int b = 0x80; b < 256; ++b) classes[b] = Lead;
   classes[0x0A] = LineEnd;
   classes[0x00] = DataEnd;
   classes[0x1A] = DataEnd;
