@@ -14,14 +14,20 @@ namespace {
 // Below this many entries a second thread costs more than it saves.
 constexpr size_t kParallelFrom = size_t(1) << 16;
 
-// The first sixteen bytes as two big-endian integers, zero-padded, and the length: comparing
-// these orders texts as compareText does. Two texts of at most sixteen bytes with equal words
-// differ only in length (the padding reads as bytes 0), so only longer texts with equal first
-// bytes are ever compared byte by byte.
-struct TextKey {
+// The first sixteen bytes as two big-endian integers, zero-padded, the length and the text's
+// position, in 24 bytes: comparing the first three orders texts as compareText does. Two texts
+// of at most sixteen bytes with equal words differ only in length (the padding reads as bytes
+// 0), so only longer texts with equal first bytes are ever compared byte by byte.
+struct TextEntry {
   uint64_t first = 0;
   uint64_t second = 0;
   uint32_t size = 0;
+  uint32_t position = 0;
+};
+
+struct NumberEntry {
+  double key = 0;
+  uint32_t position = 0;
 };
 
 uint64_t bigEndianWord(const char* bytes, size_t count) {
@@ -30,41 +36,61 @@ uint64_t bigEndianWord(const char* bytes, size_t count) {
   return __builtin_bswap64(word);
 }
 
-TextKey keyOf(TextView text) {
+TextEntry entryOf(TextView text, uint32_t position) {
   const size_t size = text.size();
-  TextKey key;
-  key.first = bigEndianWord(text.data(), std::min<size_t>(8, size));
-  if (size > 8) key.second = bigEndianWord(text.data() + 8, std::min<size_t>(8, size - 8));
-  key.size = uint32_t(std::min<size_t>(size, UINT32_MAX));
-  return key;
+  TextEntry entry;
+  entry.first = bigEndianWord(text.data(), std::min<size_t>(8, size));
+  if (size > 8) entry.second = bigEndianWord(text.data() + 8, std::min<size_t>(8, size - 8));
+  entry.size = uint32_t(std::min<size_t>(size, UINT32_MAX));
+  entry.position = position;
+  return entry;
 }
 
-template <class Key>
-struct Entry {
-  Key key;
-  uint32_t position;
-};
-
-// Sorts the entries: both halves at once on two threads, then one merge.
+// Merges the sorted runs [a, aEnd) and [b, bEnd), writing only the positions: the first
+// `count` of the merged order from the front when `fromFront`, else the last `count` from the
+// back. Both directions take ties as a stable merge does, so a front and a back half of one
+// merge together take every entry exactly once.
 template <class Entry, class Less>
-void sortEntries(std::vector<Entry>& entries, Less less) {
-  if (entries.size() < kParallelFrom) {
-    std::sort(entries.begin(), entries.end(), less);
+void mergePositions(const Entry* a, const Entry* aEnd, const Entry* b, const Entry* bEnd,
+                    uint32_t* out, size_t count, bool fromFront, Less less) {
+  if (fromFront) {
+    for (size_t k = 0; k < count; ++k) {
+      const bool takeB = a == aEnd || (b != bEnd && less(*b, *a));
+      out[k] = takeB ? (b++)->position : (a++)->position;
+    }
     return;
   }
-  const auto middle = entries.begin() + std::ptrdiff_t(entries.size() / 2);
-  std::thread first([&] { std::sort(entries.begin(), middle, less); });
-  std::sort(middle, entries.end(), less);
-  first.join();
-  std::inplace_merge(entries.begin(), middle, entries.end(), less);
+  for (size_t k = count; k > 0; --k) {
+    const bool takeA = b == bEnd || (a != aEnd && less(bEnd[-1], aEnd[-1]));
+    out[k - 1] = takeA ? (--aEnd)->position : (--bEnd)->position;
+  }
 }
 
-template <class Entry>
-std::vector<uint32_t> positionsOf(const std::vector<Entry>& entries) {
+// The positions of the entries in sorted order. A long list is sorted in two halves at once,
+// then merged from both ends at once, straight into the positions: no merge buffer.
+template <class Entry, class Less>
+std::vector<uint32_t> sortedPositions(std::vector<Entry>& entries, Less less) {
+  const size_t n = entries.size();
   std::vector<uint32_t> order;
-  order.reserve(entries.size());
-  platform::adviseHugePages(order.data(), entries.size() * sizeof(uint32_t));
-  for (const Entry& entry : entries) order.push_back(entry.position);
+  order.reserve(n);
+  platform::adviseHugePages(order.data(), n * sizeof(uint32_t));
+  order.resize(n);
+  if (n < kParallelFrom) {
+    std::sort(entries.begin(), entries.end(), less);
+    for (size_t i = 0; i < n; ++i) order[i] = entries[i].position;
+    return order;
+  }
+  const Entry* begin = entries.data();
+  const Entry* middle = begin + n / 2;
+  const Entry* end = begin + n;
+  std::thread first(
+      [&] { std::sort(entries.begin(), entries.begin() + std::ptrdiff_t(n / 2), less); });
+  std::sort(entries.begin() + std::ptrdiff_t(n / 2), entries.end(), less);
+  first.join();
+  std::thread front(
+      [&] { mergePositions(begin, middle, middle, end, order.data(), n / 2, true, less); });
+  mergePositions(begin, middle, middle, end, order.data() + n / 2, n - n / 2, false, less);
+  front.join();
   return order;
 }
 
@@ -80,15 +106,14 @@ std::vector<Entry> entriesFor(size_t n) {
 
 template <class Texts>
 std::vector<uint32_t> orderTexts(Texts keys) {
-  auto entries = entriesFor<Entry<TextKey>>(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) entries[i] = {keyOf(keys[i]), uint32_t(i)};
-  sortEntries(entries, [keys](const Entry<TextKey>& a, const Entry<TextKey>& b) {
-    if (a.key.first != b.key.first) return a.key.first < b.key.first;
-    if (a.key.second != b.key.second) return a.key.second < b.key.second;
-    if (a.key.size <= 16 && b.key.size <= 16) return a.key.size < b.key.size;
+  auto entries = entriesFor<TextEntry>(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) entries[i] = entryOf(keys[i], uint32_t(i));
+  return sortedPositions(entries, [keys](const TextEntry& a, const TextEntry& b) {
+    if (a.first != b.first) return a.first < b.first;
+    if (a.second != b.second) return a.second < b.second;
+    if (a.size <= 16 && b.size <= 16) return a.size < b.size;
     return compareText(keys[a.position], keys[b.position]) < 0;
   });
-  return positionsOf(entries);
 }
 
 template <class Texts>
@@ -114,11 +139,10 @@ std::vector<uint32_t> orderByText(std::span<const TextView> keys) { return order
 std::vector<uint32_t> orderByText(std::span<const LineHandle> keys) { return orderTexts(keys); }
 
 std::vector<uint32_t> orderByNumber(std::span<const double> keys) {
-  auto entries = entriesFor<Entry<double>>(keys.size());
+  auto entries = entriesFor<NumberEntry>(keys.size());
   for (size_t i = 0; i < keys.size(); ++i) entries[i] = {keys[i], uint32_t(i)};
-  sortEntries(entries,
-              [](const Entry<double>& a, const Entry<double>& b) { return a.key < b.key; });
-  return positionsOf(entries);
+  return sortedPositions(entries,
+                         [](const NumberEntry& a, const NumberEntry& b) { return a.key < b.key; });
 }
 
 bool noEqualNeighbours(std::span<const TextView> keys, std::span<const uint32_t> order) {

@@ -1,5 +1,4 @@
 #include "core/fast_sort.h"
-#include "core/line_list.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "core/line_list.h"
 
 namespace quorvan {
 namespace {
@@ -32,7 +33,7 @@ std::vector<std::string> trickyTexts(size_t count, unsigned seed) {
 }
 
 TEST(FastSort, OrdersTextsByTheirBytesOnOneAndTwoThreads) {
-  for (size_t count : {size_t(0), size_t(1), size_t(500), size_t(70000)}) {
+  for (size_t count : {size_t(0), size_t(1), size_t(500), size_t(70000), size_t(70001)}) {
     const std::vector<std::string> texts = trickyTexts(count, unsigned(count));
     std::vector<TextView> views(texts.begin(), texts.end());
     const std::vector<uint32_t> order = orderByText(views);
@@ -68,6 +69,19 @@ TEST(FastSort, NumbersByValueAndEqualNeighboursFound) {
   const std::vector<double> numbers = {3.5, -1, 0, 1e300, -2.25, 7};
   const std::vector<uint32_t> order = orderByNumber(numbers);
   EXPECT_EQ(order, (std::vector<uint32_t>{4, 1, 2, 0, 5, 3}));
+
+  // A long list, sorted in halves and merged from both ends, with repeated values.
+  std::mt19937 random(11);
+  std::vector<double> many(100'001);
+  for (double& number : many) number = double(int(random() % 50'000)) - 25'000.5;
+  const std::vector<uint32_t> manyOrder = orderByNumber(many);
+  ASSERT_EQ(manyOrder.size(), many.size());
+  std::vector<double> sorted;
+  for (uint32_t position : manyOrder) sorted.push_back(many[position]);
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
+  std::vector<uint32_t> positions = manyOrder;
+  std::sort(positions.begin(), positions.end());
+  for (size_t i = 0; i < positions.size(); ++i) ASSERT_EQ(positions[i], i);
 
   const std::vector<std::string> keys = {"b", "a", "c", "a"};
   std::vector<TextView> views(keys.begin(), keys.end());
