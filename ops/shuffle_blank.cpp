@@ -1,9 +1,14 @@
 #include "ops/shuffle_blank.h"
 
+#include <algorithm>
+#include <array>
 #include <new>
+#include <span>
+#include <utility>
 
 #include "core/job_frame.h"
 #include "core/numbers.h"
+#include "core/progress_steps.h"
 #include "core/random.h"
 
 namespace quorvan {
@@ -16,15 +21,35 @@ int32_t drawPosition(int32_t count) {
   return int32_t(wide % uint64_t(count)) + 1;
 }
 
+void exchangeWithDrawnPartners(LineList& lines, std::atomic<int32_t>& progress) {
+  const int32_t n = lines.count();
+  const std::span<LineHandle> handles = lines.handles();
+  ProgressSteps steps(progress, n);
+  // The partners are drawn a few steps ahead, in the very order the exchanges use them, so each
+  // partner's handle is already on its way from memory when its turn comes: on a long list
+  // almost every partner lies outside every cache.
+  constexpr int32_t kAhead = 16;
+  std::array<int32_t, kAhead> partners{};
+  const int32_t drawnFirst = std::min(n, kAhead);
+  for (int32_t k = 0; k < drawnFirst; ++k) {
+    partners[size_t(k)] = drawPosition(n);
+    __builtin_prefetch(&handles[size_t(partners[size_t(k)]) - 1], 1);
+  }
+  for (int32_t i = 1; i <= n; ++i) {
+    int32_t& slot = partners[size_t((i - 1) % kAhead)];
+    std::swap(handles[size_t(i) - 1], handles[size_t(slot) - 1]);
+    if (i + kAhead <= n) {
+      slot = drawPosition(n);
+      __builtin_prefetch(&handles[size_t(slot) - 1], 1);
+    }
+    steps.at(i);
+  }
+}
+
 void ShuffleLines(Job& job) {
   openJobFrame(job);
-  LineList& lines = job.store.workingLines;
-  const int32_t n = lines.count();
   seedRandom();
-  for (int32_t i = 1; i <= n; ++i) {
-    job.store.setProgress(progressOf(i, n));
-    lines.exchange(i, drawPosition(n));
-  }
+  exchangeWithDrawnPartners(job.store.workingLines, job.store.progressPercent);
   closeJobFrame(job);
 }
 

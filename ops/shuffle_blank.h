@@ -1,8 +1,10 @@
 #pragma once
 // Shuffle and blank lines: "打乱顺序", "加入空行".
+#include <atomic>
 #include <cstdint>
 
 #include "core/job.h"
+#include "core/line_list.h"
 
 namespace quorvan {
 
@@ -12,6 +14,10 @@ inline constexpr std::string_view kBlankLineCountBox = "编辑框31";
 // A position in 1 ... count drawn from the calling thread's generator, from the whole range
 // however long it is: three 15-bit draws make one 45-bit value. count >= 1.
 int32_t drawPosition(int32_t count);
+
+// Exchanges each line i = 1 ... N in turn with the line at drawPosition(N), drawing from the
+// calling thread's generator as it stands. Progress runs to 100.
+void exchangeWithDrawnPartners(LineList& lines, std::atomic<int32_t>& progress);
 
 // Job body: exchanges each line i = 1 ... N in turn with a line drawn from the whole list,
 // after seeding the generator from the clock.

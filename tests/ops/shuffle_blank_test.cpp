@@ -26,7 +26,8 @@ std::vector<std::string> shuffled(const std::vector<std::string>& lines) {
   Job job(state, host);
   ShuffleLines(job);
   EXPECT_EQ(state.store.progress(), 100);
-  EXPECT_EQ(host.calls("setItemCount"), (std::vector<std::string>{"setItemCount " + std::to_string(lines.size())}));
+  EXPECT_EQ(host.calls("setItemCount"),
+            (std::vector<std::string>{"setItemCount " + std::to_string(lines.size())}));
   EXPECT_TRUE(host.messages().empty());
   return linesOf(state.store.workingLines);
 }
@@ -81,6 +82,29 @@ TEST(ShuffleLines, PartnersComeFromTheWholeList) {
   EXPECT_GT(distance / kCount, 250'000.0);
 }
 
+// The partners are drawn ahead of the exchanges; the result must be that of drawing each one
+// at its exchange, on lists shorter and longer than the draws kept ahead.
+TEST(ShuffleLines, ExchangesFollowTheGeneratorStepByStep) {
+  for (int count : {0, 1, 2, 15, 16, 17, 40, 100'003}) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) texts.push_back(std::to_string(i));
+    std::vector<std::string> expected = texts;
+    setRandomState(777);
+    for (int i = 1; i <= count; ++i) {
+      std::swap(expected[size_t(i) - 1], expected[size_t(drawPosition(count)) - 1]);
+    }
+    const int32_t stateAfter = nextRandom();
+
+    LineList lines = makeLines(texts);
+    std::atomic<int32_t> progress{0};
+    setRandomState(777);
+    exchangeWithDrawnPartners(lines, progress);
+    EXPECT_EQ(linesOf(lines), expected) << count << " lines";
+    EXPECT_EQ(nextRandom(), stateAfter) << "exactly one draw per line";
+    EXPECT_EQ(progress.load(), count > 0 ? 100 : 0);
+  }
+}
+
 TEST(ShuffleLines, DrawPositionCoversTheWholeRange) {
   setRandomState(12345);
   constexpr int32_t kCount = 2'000'000'000;
@@ -115,7 +139,8 @@ TEST(AppendBlankLines, ChangesTheCountOnTheCallingThreadWithoutAFrame) {
            BlankCase{"2", 0, {"", ""}},
        }) {
     EngineState state;
-    state.store.workingLines = makeLines(std::vector<std::string>(five.begin(), five.begin() + c.lines));
+    state.store.workingLines =
+        makeLines(std::vector<std::string>(five.begin(), five.begin() + c.lines));
     state.store.removedLines = makeLines({"kept"});
     state.store.setProgress(42);
     RecordingHost host;
@@ -123,7 +148,8 @@ TEST(AppendBlankLines, ChangesTheCountOnTheCallingThreadWithoutAFrame) {
     Job job(state, host, FrameKind::None);
     AppendBlankLines(job);
     EXPECT_EQ(linesOf(state.store.workingLines), c.expected) << c.count;
-    EXPECT_EQ(host.calls(), (std::vector<std::string>{"clearItems", "setItemCount " + std::to_string(c.expected.size())}))
+    EXPECT_EQ(host.calls(), (std::vector<std::string>{
+                                "clearItems", "setItemCount " + std::to_string(c.expected.size())}))
         << c.count;
     EXPECT_EQ(linesOf(state.store.removedLines), std::vector<std::string>{"kept"});
     EXPECT_EQ(state.store.progress(), 42);
