@@ -9,6 +9,7 @@
 #include "cli/silent_refusals.h"
 #include "core/engine_state.h"
 #include "core/numbers.h"
+#include "core/progress_steps.h"
 #include "core/text_primitives.h"
 #include "io/file_messages.h"
 #include "io/import_export.h"
@@ -94,14 +95,13 @@ class LineSink {
     return stream_.usable() || fail(stream_.reason());
   }
   bool write(const LineList& lines, std::atomic<int32_t>& progress) {
-    const double total = lines.count();
-    double done = 0;
-    for (TextView line : lines) {
-      bool wrote = path_ ? file_.writeLine(line) : stream_.writeLine(line);
-      if (!wrote) return fail(path_ ? file_.reason() : stream_.reason());
-      progress.store(progressOf(++done, total), std::memory_order_relaxed);
-    }
-    return true;
+    ProgressSteps steps(progress, lines.count());
+    const bool written = lines.visitInOrder([&](TextView line, size_t index) {
+      if (!(path_ ? file_.writeLine(line) : stream_.writeLine(line))) return false;
+      steps.at(int64_t(index) + 1);
+      return true;
+    });
+    return written || fail(path_ ? file_.reason() : stream_.reason());
   }
   // Everything written and synced (a file) or handed to standard output.
   bool finish() {

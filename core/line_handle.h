@@ -38,6 +38,8 @@ class LineHandle {
   }
   operator TextView() const { return view(); }  // NOLINT: a handle reads as its text
   bool empty() const { return (bits_ >> kSizeShift) == 0; }
+  // Where view() will read first, for fetching it into the cache ahead of time.
+  const void* address() const { return reinterpret_cast<const void*>(bits_ & kAddressMask); }
 
  private:
   static constexpr int kSizeShift = 48;

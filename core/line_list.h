@@ -73,6 +73,19 @@ class LineList {
 
   auto begin() const { return lines_.begin(); }
   auto end() const { return lines_.end(); }
+  // Calls visit(text, index) for the lines in order while it returns true; whether all were
+  // visited. The bytes of lines a few places ahead are fetched into the cache first: after a
+  // sort or a shuffle, neighbouring lines lie anywhere in memory and every visit would wait.
+  template <class Visit>
+  bool visitInOrder(Visit visit) const {
+    constexpr size_t kAhead = 8;
+    const size_t n = lines_.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) __builtin_prefetch(lines_[i + kAhead].address());
+      if (!visit(lines_[i].view(), i)) return false;
+    }
+    return true;
+  }
   // The handles in order. Whoever reorders through handles() must only permute them.
   std::span<LineHandle> handles() { return lines_; }
   std::span<const LineHandle> handles() const { return lines_; }

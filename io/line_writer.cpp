@@ -1,6 +1,6 @@
 #include "io/line_writer.h"
 
-#include "core/numbers.h"
+#include "core/progress_steps.h"
 #include "platform/files.h"
 
 namespace quorvan {
@@ -12,14 +12,15 @@ bool writeLinesToFile(TextView path, const LineList& lines, std::atomic<int32_t>
     reason = writer.reason();
     return false;
   }
-  const double total = lines.count();
-  double done = 0;
-  for (TextView line : lines) {
-    if (!writer.writeLine(line)) {
-      reason = writer.reason();
-      return false;
-    }
-    progress.store(progressOf(++done, total), std::memory_order_relaxed);
+  ProgressSteps steps(progress, lines.count());
+  const bool written = lines.visitInOrder([&](TextView line, size_t index) {
+    if (!writer.writeLine(line)) return false;
+    steps.at(int64_t(index) + 1);
+    return true;
+  });
+  if (!written) {
+    reason = writer.reason();
+    return false;
   }
   if (!writer.commit()) {
     reason = writer.reason();
