@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <thread>
+#include <type_traits>
 
 #include "core/compare_text.h"
+#include "core/two_halves.h"
 #include "platform/memory.h"
 
 namespace quorvan {
@@ -18,16 +21,18 @@ constexpr size_t kParallelFrom = size_t(1) << 16;
 // position, in 24 bytes: comparing the first three orders texts as compareText does. Two texts
 // of at most sixteen bytes with equal words differ only in length (the padding reads as bytes
 // 0), so only longer texts with equal first bytes are ever compared byte by byte.
+// Both entry kinds are left uninitialised when allocated: every field is written once, by the
+// half of the list whose pages it is on.
 struct TextEntry {
-  uint64_t first = 0;
-  uint64_t second = 0;
-  uint32_t size = 0;
-  uint32_t position = 0;
+  uint64_t first;
+  uint64_t second;
+  uint32_t size;
+  uint32_t position;
 };
 
 struct NumberEntry {
-  double key = 0;
-  uint32_t position = 0;
+  double key;
+  uint32_t position;
 };
 
 uint64_t bigEndianWord(const char* bytes, size_t count) {
@@ -38,7 +43,7 @@ uint64_t bigEndianWord(const char* bytes, size_t count) {
 
 TextEntry entryOf(TextView text, uint32_t position) {
   const size_t size = text.size();
-  TextEntry entry;
+  TextEntry entry{};
   entry.first = bigEndianWord(text.data(), std::min<size_t>(8, size));
   if (size > 8) entry.second = bigEndianWord(text.data() + 8, std::min<size_t>(8, size - 8));
   entry.size = uint32_t(std::min<size_t>(size, UINT32_MAX));
@@ -69,7 +74,7 @@ void mergePositions(const Entry* a, const Entry* aEnd, const Entry* b, const Ent
 // The positions of the entries in sorted order. A long list is sorted in two halves at once,
 // then merged from both ends at once, straight into the positions: no merge buffer.
 template <class Entry, class Less>
-std::vector<uint32_t> sortedPositions(std::vector<Entry>& entries, Less less) {
+std::vector<uint32_t> sortedPositions(std::span<Entry> entries, Less less) {
   const size_t n = entries.size();
   std::vector<uint32_t> order;
   order.reserve(n);
@@ -94,26 +99,31 @@ std::vector<uint32_t> sortedPositions(std::vector<Entry>& entries, Less less) {
   return order;
 }
 
-template <class Entry>
-std::vector<Entry> entriesFor(size_t n) {
-  // Advised before the first touch: the advice counts only for untouched pages.
-  std::vector<Entry> entries;
-  entries.reserve(n);
-  platform::adviseHugePages(entries.data(), n * sizeof(Entry));
-  entries.resize(n);
-  return entries;
+// An uninitialised array of n items, advised to huge pages before its first touch (the advice
+// counts only for untouched pages). Its pages are faulted in by whoever writes them first, so
+// work that fills it in two halves has the kernel clear the new memory on both cores.
+template <class Item>
+std::unique_ptr<Item[]> freshArray(size_t n) {
+  static_assert(std::is_trivially_default_constructible_v<Item>);
+  std::unique_ptr<Item[]> items(new Item[n]);
+  platform::adviseHugePages(items.get(), n * sizeof(Item));
+  return items;
 }
 
 template <class Texts>
 std::vector<uint32_t> orderTexts(Texts keys) {
-  auto entries = entriesFor<TextEntry>(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) entries[i] = entryOf(keys[i], uint32_t(i));
-  return sortedPositions(entries, [keys](const TextEntry& a, const TextEntry& b) {
-    if (a.first != b.first) return a.first < b.first;
-    if (a.second != b.second) return a.second < b.second;
-    if (a.size <= 16 && b.size <= 16) return a.size < b.size;
-    return compareText(keys[a.position], keys[b.position]) < 0;
+  const size_t n = keys.size();
+  auto entries = freshArray<TextEntry>(n);
+  onTwoHalves(n, [&](size_t first, size_t last, int) {
+    for (size_t i = first; i < last; ++i) entries[i] = entryOf(keys[i], uint32_t(i));
   });
+  return sortedPositions(std::span(entries.get(), n),
+                         [keys](const TextEntry& a, const TextEntry& b) {
+                           if (a.first != b.first) return a.first < b.first;
+                           if (a.second != b.second) return a.second < b.second;
+                           if (a.size <= 16 && b.size <= 16) return a.size < b.size;
+                           return compareText(keys[a.position], keys[b.position]) < 0;
+                         });
 }
 
 template <class Texts>
@@ -124,13 +134,21 @@ bool noEqualTextNeighbours(Texts keys, std::span<const uint32_t> order) {
   return true;
 }
 
+// Gathers in two halves at once: the reads are scattered, and two cores wait on twice as many.
 template <class Handle>
 void putInOrder(std::span<Handle> texts, std::span<const uint32_t> order) {
-  std::vector<Handle> ordered;
-  ordered.reserve(texts.size());
-  platform::adviseHugePages(ordered.data(), texts.size() * sizeof(Handle));
-  for (size_t i = 0; i < texts.size(); ++i) ordered.push_back(texts[order[i]]);
-  std::copy(ordered.begin(), ordered.end(), texts.begin());
+  static_assert(std::is_trivially_copyable_v<Handle>);
+  const size_t n = texts.size();
+  std::allocator<Handle> allocator;
+  Handle* ordered = allocator.allocate(n);
+  platform::adviseHugePages(ordered, n * sizeof(Handle));
+  onTwoHalves(n, [&](size_t first, size_t last, int) {
+    for (size_t i = first; i < last; ++i) std::construct_at(ordered + i, texts[order[i]]);
+  });
+  onTwoHalves(n, [&](size_t first, size_t last, int) {
+    std::copy(ordered + first, ordered + last, texts.begin() + std::ptrdiff_t(first));
+  });
+  allocator.deallocate(ordered, n);
 }
 
 }  // namespace
@@ -139,9 +157,12 @@ std::vector<uint32_t> orderByText(std::span<const TextView> keys) { return order
 std::vector<uint32_t> orderByText(std::span<const LineHandle> keys) { return orderTexts(keys); }
 
 std::vector<uint32_t> orderByNumber(std::span<const double> keys) {
-  auto entries = entriesFor<NumberEntry>(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) entries[i] = {keys[i], uint32_t(i)};
-  return sortedPositions(entries,
+  const size_t n = keys.size();
+  auto entries = freshArray<NumberEntry>(n);
+  onTwoHalves(n, [&](size_t first, size_t last, int) {
+    for (size_t i = first; i < last; ++i) entries[i] = {keys[i], uint32_t(i)};
+  });
+  return sortedPositions(std::span(entries.get(), n),
                          [](const NumberEntry& a, const NumberEntry& b) { return a.key < b.key; });
 }
 
