@@ -110,20 +110,24 @@ std::unique_ptr<Item[]> freshArray(size_t n) {
   return items;
 }
 
+// The order of the texts. The entries' memory, of no more use once the order is known, is handed
+// to `spentEntries` when given, to serve as scratch.
 template <class Texts>
-std::vector<uint32_t> orderTexts(Texts keys) {
+std::vector<uint32_t> orderTexts(Texts keys, std::unique_ptr<TextEntry[]>* spentEntries = nullptr) {
   const size_t n = keys.size();
   auto entries = freshArray<TextEntry>(n);
   onTwoHalves(n, [&](size_t first, size_t last, int) {
     for (size_t i = first; i < last; ++i) entries[i] = entryOf(keys[i], uint32_t(i));
   });
-  return sortedPositions(std::span(entries.get(), n),
-                         [keys](const TextEntry& a, const TextEntry& b) {
-                           if (a.first != b.first) return a.first < b.first;
-                           if (a.second != b.second) return a.second < b.second;
-                           if (a.size <= 16 && b.size <= 16) return a.size < b.size;
-                           return compareText(keys[a.position], keys[b.position]) < 0;
-                         });
+  std::vector<uint32_t> order =
+      sortedPositions(std::span(entries.get(), n), [keys](const TextEntry& a, const TextEntry& b) {
+        if (a.first != b.first) return a.first < b.first;
+        if (a.second != b.second) return a.second < b.second;
+        if (a.size <= 16 && b.size <= 16) return a.size < b.size;
+        return compareText(keys[a.position], keys[b.position]) < 0;
+      });
+  if (spentEntries) *spentEntries = std::move(entries);
+  return order;
 }
 
 template <class Texts>
@@ -135,20 +139,23 @@ bool noEqualTextNeighbours(Texts keys, std::span<const uint32_t> order) {
 }
 
 // Gathers in two halves at once: the reads are scattered, and two cores wait on twice as many.
+// The ordered handles go first to `scratch` (room for texts.size() handles) when given, else to
+// a new block.
 template <class Handle>
-void putInOrder(std::span<Handle> texts, std::span<const uint32_t> order) {
-  static_assert(std::is_trivially_copyable_v<Handle>);
+void putInOrder(std::span<Handle> texts, std::span<const uint32_t> order, void* scratch = nullptr) {
+  static_assert(std::is_trivially_copyable_v<Handle> && std::is_trivially_destructible_v<Handle>);
   const size_t n = texts.size();
   std::allocator<Handle> allocator;
-  Handle* ordered = allocator.allocate(n);
-  platform::adviseHugePages(ordered, n * sizeof(Handle));
+  Handle* fresh = scratch ? nullptr : allocator.allocate(n);
+  if (fresh) platform::adviseHugePages(fresh, n * sizeof(Handle));
+  Handle* ordered = fresh ? fresh : static_cast<Handle*>(scratch);
   onTwoHalves(n, [&](size_t first, size_t last, int) {
     for (size_t i = first; i < last; ++i) std::construct_at(ordered + i, texts[order[i]]);
   });
   onTwoHalves(n, [&](size_t first, size_t last, int) {
     std::copy(ordered + first, ordered + last, texts.begin() + std::ptrdiff_t(first));
   });
-  allocator.deallocate(ordered, n);
+  if (fresh) allocator.deallocate(fresh, n);
 }
 
 }  // namespace
@@ -183,11 +190,16 @@ void applyOrder(std::span<LineHandle> texts, std::span<const uint32_t> order) {
 void sortTexts(std::span<LineHandle> texts, bool descending, std::atomic<int32_t>& progress,
                int32_t from, int32_t to) {
   progress.store(from, std::memory_order_relaxed);
-  std::vector<uint32_t> order = orderByText(std::span<const LineHandle>(texts));
+  // The spent entries (24 bytes a line, already in memory) take the ordered handles: no fresh
+  // pages for them.
+  static_assert(sizeof(TextEntry) >= sizeof(LineHandle) &&
+                alignof(TextEntry) >= alignof(LineHandle));
+  std::unique_ptr<TextEntry[]> spent;
+  std::vector<uint32_t> order = orderTexts(std::span<const LineHandle>(texts), &spent);
   progress.store(from + (to - from) * 8 / 10, std::memory_order_relaxed);
   // Equal lines are the same bytes, so the exact reverse is the descending order.
   if (descending) std::reverse(order.begin(), order.end());
-  applyOrder(texts, order);
+  putInOrder(texts, order, spent.get());
   progress.store(to, std::memory_order_relaxed);
 }
 
