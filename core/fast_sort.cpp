@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <type_traits>
 
 #include "core/compare_text.h"
@@ -13,9 +12,6 @@
 
 namespace quorvan {
 namespace {
-
-// Below this many entries a second thread costs more than it saves.
-constexpr size_t kParallelFrom = size_t(1) << 16;
 
 // The first sixteen bytes as two big-endian integers, zero-padded, the length and the text's
 // position, in 24 bytes: comparing the first three orders texts as compareText does. Two texts
@@ -72,7 +68,8 @@ void mergePositions(const Entry* a, const Entry* aEnd, const Entry* b, const Ent
 }
 
 // The positions of the entries in sorted order. A long list is sorted in two halves at once,
-// then merged from both ends at once, straight into the positions: no merge buffer.
+// then merged from both ends at once, straight into the positions: no merge buffer. A short
+// list is one half, and its merge with the empty second half just reads off the positions.
 template <class Entry, class Less>
 std::vector<uint32_t> sortedPositions(std::span<Entry> entries, Less less) {
   const size_t n = entries.size();
@@ -80,22 +77,15 @@ std::vector<uint32_t> sortedPositions(std::span<Entry> entries, Less less) {
   order.reserve(n);
   platform::adviseHugePages(order.data(), n * sizeof(uint32_t));
   order.resize(n);
-  if (n < kParallelFrom) {
-    std::sort(entries.begin(), entries.end(), less);
-    for (size_t i = 0; i < n; ++i) order[i] = entries[i].position;
-    return order;
-  }
-  const Entry* begin = entries.data();
-  const Entry* middle = begin + n / 2;
-  const Entry* end = begin + n;
-  std::thread first(
-      [&] { std::sort(entries.begin(), entries.begin() + std::ptrdiff_t(n / 2), less); });
-  std::sort(entries.begin() + std::ptrdiff_t(n / 2), entries.end(), less);
-  first.join();
-  std::thread front(
-      [&] { mergePositions(begin, middle, middle, end, order.data(), n / 2, true, less); });
-  mergePositions(begin, middle, middle, end, order.data() + n / 2, n - n / 2, false, less);
-  front.join();
+  Entry* const begin = entries.data();
+  Entry* const middle = begin + twoHalvesMiddle(n);
+  Entry* const end = begin + n;
+  onTwoHalves(
+      n, [&](size_t first, size_t last, int) { std::sort(begin + first, begin + last, less); });
+  onTwoHalves(n, [&](size_t first, size_t last, int half) {
+    mergePositions<Entry>(begin, middle, middle, end, order.data() + first, last - first, half == 0,
+                          less);
+  });
   return order;
 }
 
