@@ -6,8 +6,9 @@
 
 #include "cli/command_line.h"
 #include "cli/headless_host.h"
-#include "cli/silent_refusals.h"
 #include "core/engine_state.h"
+#include "core/job_frame.h"
+#include "core/job_runner.h"
 #include "core/numbers.h"
 #include "core/progress_steps.h"
 #include "core/text_primitives.h"
@@ -35,22 +36,19 @@ std::string_view fileJobCaption(JobBody body) {
   return {};
 }
 
-bool startsWith(TextView text, TextView prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-// How a job ended, judged by the messages it showed, as the window's user would read them.
-int judgeMessages(const HeadlessHost& host, size_t firstMessage) {
-  static const Text cannotRead = cannotReadMessage("", "");
-  static const Text cannotWrite = cannotWriteMessage("", "");
-  const auto& messages = host.messages();
-  for (size_t i = firstMessage; i < messages.size(); ++i) {
-    const auto& message = messages[i];
-    if (message.icon != MessageIcon::Error) continue;
-    if (startsWith(message.text, cannotRead) || startsWith(message.text, cannotWrite)) {
+// The exit status a job's outcome calls for.
+int exitStatusOf(const JobOutcome& outcome) {
+  switch (outcome.kind) {
+    case OutcomeKind::Done:
+    case OutcomeKind::Warned:
+      return kExitRan;
+    case OutcomeKind::Refused:
+      return kExitRefused;
+    case OutcomeKind::FileFailed:
+    case OutcomeKind::OutOfMemory:
       return kExitFileError;
-    }
-    return kExitRefused;
   }
-  return kExitRan;
+  return kExitFileError;
 }
 
 void printError(Console& console, TextView gbkText) {
@@ -161,38 +159,38 @@ int run(const BatchRequest& request, Console& console) {
   // "导入": the window's import job, its dialog answered with INPUT.
   state.store.setProgress(0);
   console.beginPhase(fileJobCaption(ImportLines), state.store.progressPercent);
+  JobOutcome imported;
   {
     Job job(state, host, FrameKind::File);
     if (request.input) {
-      ImportLines(job);
+      imported = runJobBody(job, ImportLines);
     } else {
-      platform::InputFile file;
-      file.openStandardInput();
-      importFromFile(job, standardInputName(), file);
+      imported = runJobBody(job, [](Job& job) {
+        platform::InputFile file;
+        file.openStandardInput();
+        return importFromFile(job, standardInputName(), file);
+      });
       // Standard input has no file name to give the split parts.
       state.store.lastImportedPath.clear();
     }
   }
   console.endPhase();
-  if (judgeMessages(host, 0) != kExitRan) return kExitFileError;
+  // Input that cannot be read is a file error, whatever the reason.
+  if (!imported.ran()) return kExitFileError;
 
   // The operation, as "开始处理" runs it.
-  const size_t firstMessage = host.messages().size();
-  const std::optional<Text> refusal =
-      silentRefusal(entry.kind, host, state.store.workingLines.count());
   // Each phase's bar starts empty, not at the last phase's 100.
   state.store.setProgress(0);
   console.beginPhase(entry.caption, state.store.progressPercent);
+  JobOutcome outcome;
   {
     Job job(state, host, entry.frame);
-    entry.body(job);
+    outcome = runJobBody(job, entry.body);
   }
   console.endPhase();
-  if (int status = judgeMessages(host, firstMessage); status != kExitRan) return status;
-  if (refusal && host.messages().size() == firstMessage) {
-    printError(console, *refusal);
-    return kExitRefused;
-  }
+  // A refusal the window makes without a word is said here.
+  if (!outcome.shown) printError(console, outcome.message);
+  if (!outcome.ran()) return exitStatusOf(outcome);
 
   // "导出" (and "显示上一次被剔除数据"): every file finished before any takes its place.
   std::vector<LineSink*> sinks;
@@ -226,7 +224,7 @@ int runBatch(const BatchRequest& request, Console& console) {
     return run(request, console);
   } catch (const std::bad_alloc&) {
     console.endPhase();
-    console.error(platform::gbkToUtf8Lossy(gbk("注意：内存不足。")));
+    console.error(platform::gbkToUtf8Lossy(outOfMemoryMessage()));
     return kExitFileError;
   }
 }

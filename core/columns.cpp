@@ -62,6 +62,11 @@ const Text& noDelimiterMessage() {
   return text;
 }
 
+const Text& badColumnMessage() {
+  static const Text text = gbk("注意：列位置错误！");
+  return text;
+}
+
 const Text& noDelimiterOrSuffixMessage() {
   static const Text text = gbk("注意：没有分隔符或需要加的后缀！");
   return text;

@@ -30,5 +30,7 @@ Text joinNonBlankColumns(std::span<const TextView> columns, TextView delimiter);
 const Text& noDelimiterMessage();             // "注意：没有分隔符！"
 const Text& noDelimiterOrSuffixMessage();     // "注意：没有分隔符或需要加的后缀！"
 const Text& noDelimiterOrBadColumnMessage();  // "注意：没有分隔符或列位置错误！"
+// "注意：列位置错误！": the window refuses a column below 1 silently; the batch tool says this.
+const Text& badColumnMessage();
 
 }  // namespace quorvan

@@ -2,6 +2,7 @@
 // Job: what a job body works with: the engine state, the window, and its hold on the controls.
 #include "core/engine_state.h"
 #include "core/job_host.h"
+#include "core/job_outcome.h"
 
 namespace quorvan {
 
@@ -35,7 +36,8 @@ class Job {
   bool holdsGate_;
 };
 
-// A job body: one operation's whole work, run on the job's thread.
-using JobBody = void (*)(Job&);
+// A job body: one operation's whole work, run on the job's thread. It closes its frame and
+// shows its closing message itself (announce), and returns how it ended.
+using JobBody = JobOutcome (*)(Job&);
 
 }  // namespace quorvan

@@ -1,5 +1,7 @@
 #include "core/job_frame.h"
 
+#include <new>
+
 namespace quorvan {
 namespace {
 
@@ -26,9 +28,21 @@ void openJobFrame(Job& job, bool clearList) {
   if (clearList) job.host.clearItems();
 }
 
-void refuseForMemory(Job& job) {
-  closeJobFrame(job);
-  job.host.showMessage(gbk("注意：内存不足，数据未改变！"), MessageIcon::Error);
+JobOutcome announce(Job& job, JobOutcome outcome) {
+  if (outcome.shown && !outcome.message.empty()) {
+    try {
+      job.host.showMessage(outcome.message,
+                           outcome.ran() ? MessageIcon::Information : MessageIcon::Error);
+    } catch (const std::bad_alloc&) {
+      // The job's work stands; only its word to the user is lost.
+    }
+  }
+  return outcome;
+}
+
+const Text& outOfMemoryMessage() {
+  static const Text message = gbk("注意：内存不足，数据未改变！");
+  return message;
 }
 
 void closeJobFrame(Job& job, bool restoreCount) {

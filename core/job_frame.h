@@ -18,9 +18,11 @@ void openJobFrame(Job& job, bool clearList = true);
 // Sets progress to 100, restores the list view's row count (unless the job never emptied
 // it), and enables the five controls when no other job holds them.
 void closeJobFrame(Job& job, bool restoreCount = true);
-// For a job that ran out of memory before it changed the lines: closes the frame and shows
-// "注意：内存不足，数据未改变！".
-void refuseForMemory(Job& job);
+// Shows the outcome's message (unless it is empty or a silent refusal), with the icon its kind
+// calls for, and returns the outcome: the last step of a body, after its frame is closed.
+JobOutcome announce(Job& job, JobOutcome outcome);
+// "注意：内存不足，数据未改变！"
+const Text& outOfMemoryMessage();
 
 // The lighter frame of import, export and the removed-lines write: the three file buttons.
 void openFileFrame(Job& job);

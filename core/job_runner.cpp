@@ -1,9 +1,36 @@
 #include "core/job_runner.h"
 
+#include <new>
+
 #include "core/job_frame.h"
 #include "core/worker_thread.h"
 
 namespace quorvan {
+
+JobOutcome runJobBody(Job& job, JobBody body) {
+  try {
+    return body(job);
+  } catch (const std::bad_alloc&) {
+    // Scratch lists of the comparison jobs: a job that stopped halfway leaves none behind.
+    job.state.compareList.clear();
+    job.state.sourceKeys.clear();
+    job.store.setProgress(100);
+    switch (job.frame()) {
+      case FrameKind::Job:
+        closeJobFrame(job);
+        break;
+      case FrameKind::File:
+        job.host.setProgressBar(100);
+        job.host.setItemCount(job.store.workingLines.count());
+        closeFileFrame(job);
+        break;
+      case FrameKind::None:
+        job.host.setItemCount(job.store.workingLines.count());
+        break;
+    }
+    return announce(job, JobOutcome::outOfMemory(outOfMemoryMessage()));
+  }
+}
 
 bool startJob(EngineState& state, JobHost& host, JobBody body, FrameKind frame) {
   if (state.gate.busy()) return false;
@@ -13,7 +40,7 @@ bool startJob(EngineState& state, JobHost& host, JobBody body, FrameKind frame) 
   bool started = WorkerThread::startDetached([&state, &host, body, frame] {
     {
       Job job(state, host, frame, true);
-      body(job);
+      runJobBody(job, body);
       leaveWithoutFrame(job);  // a body that stopped before its frame gives the controls back
     }
     state.gate.threadDone();  // the last touch of the state
@@ -32,7 +59,7 @@ void dispatchOperation(EngineState& state, JobHost& host, std::span<const Operat
     if (!host.isChecked(entry.radio)) continue;
     if (entry.frame == FrameKind::None) {
       Job job(state, host, FrameKind::None);
-      entry.body(job);
+      runJobBody(job, entry.body);
     } else {
       startJob(state, host, entry.body, entry.frame);
     }

@@ -6,6 +6,11 @@
 
 namespace quorvan {
 
+// Runs a body and returns how it ended. The one place where running out of memory is caught for
+// every job: the bodies change the lines only once they hold all the memory the change needs,
+// so the frame is closed, the lines are shown as they were, and the user is told.
+JobOutcome runJobBody(Job& job, JobBody body);
+
 // Called on the window thread. Refused (false) while another job holds the controls. Otherwise
 // the controls of the job's frame are disabled before its thread starts, so a second press
 // cannot start a second job; the body then runs on a new detached thread.

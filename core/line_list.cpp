@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <new>
 
 #include "platform/memory.h"
 
@@ -147,22 +148,25 @@ void LineList::compactIfWasteful() {
   size_t live = 0;
   for (LineHandle line : lines_) live += line.view().size();
   if (arenaBytes() <= 2 * live + (size_t(64) << 20)) return;
-  // One block of exactly the bytes the lines need.
-  auto fresh = std::make_shared<TextArena>();
-  char* block = fresh->newBlock(live);
-  for (LineHandle& line : lines_) {
-    const TextView text = line.view();
-    if (text.empty()) {
-      line = LineHandle();
-      continue;
+  // One block of exactly the bytes the lines need. The handles are built apart and taken only
+  // when all are made: compacting is a saving, and memory running short simply skips it.
+  try {
+    auto fresh = std::make_shared<TextArena>();
+    std::vector<LineHandle> compacted(lines_.size());
+    char* block = fresh->newBlock(live);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      const TextView text = lines_[i].view();
+      if (text.empty()) continue;
+      std::memcpy(block, text.data(), text.size());
+      compacted[i] = fresh->handleFor(TextView(block, text.size()));
+      block += text.size();
     }
-    std::memcpy(block, text.data(), text.size());
-    line = fresh->handleFor(TextView(block, text.size()));
-    block += text.size();
+    lines_.swap(compacted);
+    own_ = std::move(fresh);
+    shared_.clear();
+    generation_ = nextGeneration();
+  } catch (const std::bad_alloc&) {
   }
-  own_ = std::move(fresh);
-  shared_.clear();
-  generation_ = nextGeneration();
 }
 
 size_t LineList::arenaBytes() const {

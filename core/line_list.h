@@ -108,6 +108,11 @@ class LineList {
     makeRoom();
     lines_.push_back(source.lines_[size_t(position) - 1]);
   }
+  // Makes room for every line of `source` to be added with appendFrom without allocating.
+  void makeRoomToTakeFrom(const LineList& source) {
+    reserve(lines_.size() + source.lines_.size());
+    adoptStorageOf(source);
+  }
   // Adds every line of source, sharing their bytes.
   void appendAll(const LineList& source);
   // Makes the list hold `arena` too, so that handles into it may be put into the list.
@@ -115,6 +120,8 @@ class LineList {
   // For a list whose every line now looks into `arenas` (each line was rewritten): holds those
   // and lets go of every other arena, which no line of this list needs any more.
   void holdOnly(std::vector<std::shared_ptr<TextArena>> arenas);
+  // The list's lines become `handles` (of texts the list holds or has adopted); cannot fail.
+  void takeHandles(std::vector<LineHandle>&& handles) noexcept { lines_.swap(handles); }
   // Replaces line `position` with a copy of the text's bytes.
   void replace(int32_t position, TextView text);
   // Exchanges two lines.

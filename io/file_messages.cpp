@@ -46,4 +46,14 @@ Text stoppedEarlyNote(const ReadOutcome& outcome) {
          gbk(" 字节处有结束符（NUL 或 SUB），其后的数据没有读取！");
 }
 
+JobOutcome readFailure(TextView path, const ReadOutcome& outcome) {
+  if (outcome.kind == ReadOutcome::Kind::OutOfMemory)
+    return JobOutcome::outOfMemory(cannotReadMessage(path, outcome));
+  return JobOutcome::fileFailed(cannotReadMessage(path, outcome), path, outcome.reason);
+}
+
+JobOutcome writeFailure(TextView path, std::string_view reason) {
+  return JobOutcome::fileFailed(cannotWriteMessage(path, reason), path, std::string(reason));
+}
+
 }  // namespace quorvan

@@ -2,6 +2,7 @@
 // The messages of the jobs that read and write files (GBK).
 #include <string_view>
 
+#include "core/job_outcome.h"
 #include "core/text.h"
 #include "io/counted_reading.h"
 
@@ -11,6 +12,11 @@ namespace quorvan {
 Text cannotReadMessage(TextView path, std::string_view reason);
 // The message for a read whose outcome is not usable.
 Text cannotReadMessage(TextView path, const ReadOutcome& outcome);
+// How a job ends when a file it reads is not usable: out of memory, or a file that could not
+// be read, with cannotReadMessage as its message.
+JobOutcome readFailure(TextView path, const ReadOutcome& outcome);
+// How a job ends when a file could not be written, with cannotWriteMessage as its message.
+JobOutcome writeFailure(TextView path, std::string_view reason);
 // "注意：无法写入文件：" + path, then the reason on a line of its own.
 Text cannotWriteMessage(TextView path, std::string_view reason);
 // The line added to a closing message when a NUL or SUB byte ended the data early (empty when

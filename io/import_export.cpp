@@ -15,21 +15,21 @@ const Text& textFileFilter() {
   return filter;
 }
 
-void ImportLines(Job& job) {
+JobOutcome ImportLines(Job& job) {
   FileDialogRequest request;
   request.save = false;
   request.filter = textFileFilter();
   std::optional<Text> chosen = job.host.chooseFile(request);
   if (!chosen) {
     leaveWithoutFrame(job);
-    return;
+    return JobOutcome::done();
   }
   platform::InputFile file;
   file.open(*chosen);
-  importFromFile(job, *chosen, file);
+  return importFromFile(job, *chosen, file);
 }
 
-void importFromFile(Job& job, TextView path, platform::InputFile& file) {
+JobOutcome importFromFile(Job& job, TextView path, platform::InputFile& file) {
   job.host.clearItems();
   openFileFrame(job);
 
@@ -49,8 +49,7 @@ void importFromFile(Job& job, TextView path, platform::InputFile& file) {
     job.store.setProgress(100);
     job.host.setItemCount(job.store.workingLines.count());
     closeFileFrame(job);
-    job.host.showMessage(cannotReadMessage(path, outcome), MessageIcon::Error);
-    return;
+    return announce(job, readFailure(path, outcome));
   }
 
   job.store.lastImportedPath = path;
@@ -59,14 +58,16 @@ void importFromFile(Job& job, TextView path, platform::InputFile& file) {
   job.store.setProgress(100);
   job.host.setItemCount(n);
   closeFileFrame(job);
-  job.host.showMessage(gbk("导入完毕，总数：") + numberToText(n) + gbk(" 行！") + stoppedEarlyNote(outcome),
-                       MessageIcon::Information);
+  const Text message =
+      gbk("导入完毕，总数：") + numberToText(n) + gbk(" 行！") + stoppedEarlyNote(outcome);
+  return announce(job, outcome.kind == ReadOutcome::Kind::StoppedEarly ? JobOutcome::warned(message)
+                                                                       : JobOutcome::done(message));
 }
 
-void ExportLines(Job& job) {
+JobOutcome ExportLines(Job& job) {
   if (job.store.workingLines.empty()) {
     leaveWithoutFrame(job);
-    return;
+    return JobOutcome::done();
   }
   FileDialogRequest request;
   request.save = true;
@@ -74,23 +75,21 @@ void ExportLines(Job& job) {
   std::optional<Text> chosen = job.host.chooseFile(request);
   if (!chosen) {
     leaveWithoutFrame(job);
-    return;
+    return JobOutcome::done();
   }
   openFileFrame(job);
   std::string reason;
-  bool written = writeLinesToFile(*chosen, job.store.workingLines, job.store.progressPercent, reason);
+  bool written =
+      writeLinesToFile(*chosen, job.store.workingLines, job.store.progressPercent, reason);
   closeFileFrame(job);
-  if (written) {
-    job.host.showMessage(gbk("导出完毕！"), MessageIcon::Information);
-  } else {
-    job.host.showMessage(cannotWriteMessage(*chosen, reason), MessageIcon::Error);
-  }
+  return announce(job,
+                  written ? JobOutcome::done(gbk("导出完毕！")) : writeFailure(*chosen, reason));
 }
 
-void WriteRemovedLines(Job& job) {
+JobOutcome WriteRemovedLines(Job& job) {
   if (job.store.removedLines.empty()) {
     leaveWithoutFrame(job);
-    return;
+    return JobOutcome::done();
   }
   openFileFrame(job);
   const Text name = dateTimeToText(platform::currentTime()) + ".txt";
@@ -98,11 +97,8 @@ void WriteRemovedLines(Job& job) {
   std::string reason;
   bool written = writeLinesToFile(path, job.store.removedLines, job.store.progressPercent, reason);
   closeFileFrame(job);
-  if (written) {
-    job.host.showMessage(gbk("文件已经写出到程序目录下的 ") + name, MessageIcon::Information);
-  } else {
-    job.host.showMessage(cannotWriteMessage(path, reason), MessageIcon::Error);
-  }
+  return announce(job, written ? JobOutcome::done(gbk("文件已经写出到程序目录下的 ") + name)
+                               : writeFailure(path, reason));
 }
 
 }  // namespace quorvan

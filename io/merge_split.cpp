@@ -28,7 +28,7 @@ namespace {
 
 // Reads one file into a list of its own and appends it to the working lines, so that a file
 // that fails halfway adds nothing. Returns false when the file adds nothing because it cannot
-// be read.
+// be read. Running out of memory is no unreadable file: it throws std::bad_alloc.
 bool mergeOneFile(Job& job, TextView path, ReadOutcome& outcome) {
   if (!platform::fileExists(path)) return false;
   platform::InputFile file;
@@ -36,26 +36,33 @@ bool mergeOneFile(Job& job, TextView path, ReadOutcome& outcome) {
   LineList fileLines;
   outcome = readCountedLines(file, fileLines, job.store.progressPercent);
   file.close();
+  if (outcome.kind == ReadOutcome::Kind::OutOfMemory) throw std::bad_alloc();
   if (!outcome.usable()) return false;
   LineList& lines = job.store.workingLines;
   if (int64_t(lines.count()) + fileLines.count() > LineList::kMaxLines) return false;
-  try {
-    lines.appendAll(fileLines);
-  } catch (const std::bad_alloc&) {
-    return false;  // the vector's growth failed before any handle was added
-  }
+  lines.appendAll(fileLines);
   return true;
 }
 
 }  // namespace
 
-void MergeFiles(Job& job) {
+JobOutcome MergeFiles(Job& job) {
   job.host.clearItems();
   openJobFrame(job, false);
 
   Text unreadable;
   Text stoppedEarly;
   const Text listed = job.host.controlText(kMergeFilesBox);
+  // A merge is whole or nothing: when memory runs short, the files merged so far go again.
+  const int32_t before = job.store.workingLines.count();
+  struct TakeBackOnFailure {
+    LineList& lines;
+    int32_t count;
+    bool armed = true;
+    ~TakeBackOnFailure() {
+      if (armed) lines.truncate(count);
+    }
+  } takeBack{job.store.workingLines, before};
   for (TextView path : splitViews(listed, "|")) {
     job.host.setProgressBar(0);
     job.store.setProgress(0);
@@ -72,13 +79,18 @@ void MergeFiles(Job& job) {
     }
     job.store.setProgress(100);
   }
-  job.host.setControlText(kMergeFilesBox, TextView());
-
-  closeJobFrame(job);
-  Text message = gbk("导入完毕，现在总数：") + numberToText(job.store.workingLines.count()) + gbk(" 行！");
+  Text message =
+      gbk("导入完毕，现在总数：") + numberToText(job.store.workingLines.count()) + gbk(" 行！");
   if (!unreadable.empty()) message += gbk("\n以下文件无法读取：") + unreadable;
   message += stoppedEarly;
-  job.host.showMessage(message, MessageIcon::Information);
+  const bool leftOut = !unreadable.empty() || !stoppedEarly.empty();
+  JobOutcome closing =
+      leftOut ? JobOutcome::warned(std::move(message)) : JobOutcome::done(std::move(message));
+  // From here on nothing allocates: the merged lines stay.
+  takeBack.armed = false;
+  job.host.setControlText(kMergeFilesBox, TextView());
+  closeJobFrame(job);
+  return announce(job, std::move(closing));
 }
 
 namespace {
@@ -90,21 +102,24 @@ Text partPath(TextView folder, int32_t number, TextView importedName) {
 
 }  // namespace
 
-void SplitExport(Job& job) {
+JobOutcome SplitExport(Job& job) {
   const int32_t parts = toInt(job.host.controlText(kSplitPartsBox));
   const Text folder = job.host.controlText(kSplitFolderBox);
   // No folder chosen ends silently; a folder that is gone is reported when its first part
   // cannot be created, like any folder that cannot take the parts.
-  if (parts <= 0 || folder.empty()) {
+  if (parts <= 0) {
     leaveWithoutFrame(job);
-    return;
+    return JobOutcome::refusedSilently(gbk("注意：分割份数错误！"));
+  }
+  if (folder.empty()) {
+    leaveWithoutFrame(job);
+    return JobOutcome::refusedSilently(gbk("注意：没有写出目录！"));
   }
   const LineList& lines = job.store.workingLines;
   const int32_t n = lines.count();
   if (n < parts) {
     leaveWithoutFrame(job);
-    job.host.showMessage(gbk("欲分割的数据不足！"), MessageIcon::Error);
-    return;
+    return announce(job, JobOutcome::refused(gbk("欲分割的数据不足！")));
   }
   // The job only reads the lines, so the list view keeps its rows.
   openJobFrame(job, false);
@@ -117,6 +132,7 @@ void SplitExport(Job& job) {
   Text failedPath;
   std::string reason;
   int32_t written = 0;
+  bool outOfMemory = false;
   try {
     finished.reserve(size_t(parts));
     for (int32_t part = 1; part <= parts && failedPath.empty(); ++part) {
@@ -142,21 +158,22 @@ void SplitExport(Job& job) {
       if (!writer.publishKeepingOld()) {
         failedPath = partPath(folder, part, importedName);
         reason = writer.reason();
-        for (int32_t before = part - 1; before >= 1; --before) finished[size_t(before) - 1]->undoPublish();
+        for (int32_t before = part - 1; before >= 1; --before)
+          finished[size_t(before) - 1]->undoPublish();
       }
     }
   } catch (const std::bad_alloc&) {
     failedPath = partPath(folder, int32_t(finished.size()) + 1, importedName);
     reason = "out of memory";
+    outOfMemory = true;
   }
   finished.clear();  // removes the temporary files of parts that were not published
 
   closeJobFrame(job, false);
-  if (failedPath.empty()) {
-    job.host.showMessage(gbk("导出完毕！"), MessageIcon::Information);
-  } else {
-    job.host.showMessage(cannotWriteMessage(failedPath, reason), MessageIcon::Error);
-  }
+  if (outOfMemory)
+    return announce(job, JobOutcome::outOfMemory(cannotWriteMessage(failedPath, reason)));
+  return announce(job, failedPath.empty() ? JobOutcome::done(gbk("导出完毕！"))
+                                          : writeFailure(failedPath, reason));
 }
 
 }  // namespace quorvan

@@ -19,11 +19,11 @@ TextView fileNameOf(TextView path);
 // Appends the non-empty lines of every file listed in "编辑框11" ("|" between paths), in order,
 // and empties the box. A file that cannot be read adds nothing and is named in the closing
 // message.
-void MergeFiles(Job& job);
+JobOutcome MergeFiles(Job& job);
 
 // Writes the working lines into "分割成：" parts in the chosen folder, named part number, "_"
 // and the last imported file's name; the last part also takes the lines left over. The parts
 // appear only when all of them were written; otherwise no file of those names changes.
-void SplitExport(Job& job);
+JobOutcome SplitExport(Job& job);
 
 }  // namespace quorvan

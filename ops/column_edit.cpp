@@ -1,7 +1,6 @@
 #include "ops/column_edit.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -14,11 +13,11 @@
 namespace quorvan {
 namespace {
 
-// Ends a job whose settings were refused: nothing changed, the message (if any) after the
-// controls are usable again.
-void refuse(Job& job, const Text* message) {
+// Ends a job whose settings were refused: nothing changed, the message (if the window gives
+// one) after the controls are usable again.
+JobOutcome refuse(Job& job, JobOutcome refusal) {
   closeJobFrame(job);
-  if (message) job.host.showMessage(*message, MessageIcon::Error);
+  return announce(job, std::move(refusal));
 }
 
 // The columns joined by the delimiter (as joinColumns joins them), written straight into the
@@ -42,37 +41,34 @@ TextView storeJoined(std::span<const TextView> columns, TextView delimiter, Text
 // list.
 // An edit makes a line longer by at most `growth` bytes (joining drops delimiters, never adds).
 template <class MakeEdit>
-void editColumns(Job& job, TextView delimiter, size_t growth, MakeEdit makeEdit) {
+JobOutcome editColumns(Job& job, TextView delimiter, size_t growth, MakeEdit makeEdit) {
   job.host.clearItems();
-  try {
-    rewriteLinesInParallel(job.store, growth, [&] {
-      return [delimiter, edit = makeEdit(), columns = std::vector<TextView>()](
-                 TextView line, TextArena& arena) mutable -> std::optional<TextView> {
-        splitViewsInto(line, delimiter, columns);
-        if (!edit(columns)) return std::nullopt;
-        return storeJoined(columns, delimiter, arena);
-      };
-    });
-  } catch (const std::bad_alloc&) {
-    refuseForMemory(job);
-    return;
-  }
+  rewriteLinesInParallel(job.store, growth, [&] {
+    return [delimiter, edit = makeEdit(), columns = std::vector<TextView>()](
+               TextView line, TextArena& arena) mutable -> std::optional<TextView> {
+      splitViewsInto(line, delimiter, columns);
+      if (!edit(columns)) return std::nullopt;
+      return storeJoined(columns, delimiter, arena);
+    };
+  });
   closeJobFrame(job);
+  return JobOutcome::done();
 }
 
 int32_t columnNumber(Job& job, std::string_view box) { return toInt(job.host.controlText(box)); }
 
 }  // namespace
 
-void SwapColumns(Job& job) {
+JobOutcome SwapColumns(Job& job) {
   openJobFrame(job, false);
   const Text delimiter = job.host.controlText(kDelimiterBoxName);
   const int32_t a = columnNumber(job, kSwapFirstColumnBox);
   const int32_t b = columnNumber(job, kSwapSecondColumnBox);
-  if (delimiter.empty()) return refuse(job, &noDelimiterMessage());
-  if (a == b || a < 1 || b < 1) return refuse(job, nullptr);
+  if (delimiter.empty()) return refuse(job, JobOutcome::refused(noDelimiterMessage()));
+  if (a < 1 || b < 1) return refuse(job, JobOutcome::refusedSilently(badColumnMessage()));
+  if (a == b) return refuse(job, JobOutcome::refusedSilently(gbk("注意：两个列位置相同！")));
   const size_t needed = size_t(std::max(a, b));
-  editColumns(job, delimiter, 0, [&] {
+  return editColumns(job, delimiter, 0, [&] {
     return [needed, a, b](std::vector<TextView>& columns) {
       if (columns.size() < needed) return false;
       std::swap(columns[size_t(a) - 1], columns[size_t(b) - 1]);
@@ -81,13 +77,13 @@ void SwapColumns(Job& job) {
   });
 }
 
-void DeleteColumn(Job& job) {
+JobOutcome DeleteColumn(Job& job) {
   openJobFrame(job, false);
   const Text delimiter = job.host.controlText(kDelimiterBoxName);
   const int32_t a = columnNumber(job, kDeleteColumnBox);
-  if (delimiter.empty()) return refuse(job, &noDelimiterMessage());
-  if (a < 1) return refuse(job, nullptr);
-  editColumns(job, delimiter, 0, [&] {
+  if (delimiter.empty()) return refuse(job, JobOutcome::refused(noDelimiterMessage()));
+  if (a < 1) return refuse(job, JobOutcome::refusedSilently(badColumnMessage()));
+  return editColumns(job, delimiter, 0, [&] {
     return [a](std::vector<TextView>& columns) {
       // A line of one column keeps it: deleting would leave nothing of the record.
       if (columns.size() < size_t(a) || columns.size() == 1) return false;
@@ -97,14 +93,15 @@ void DeleteColumn(Job& job) {
   });
 }
 
-void AppendSuffix(Job& job) {
+JobOutcome AppendSuffix(Job& job) {
   openJobFrame(job, false);
   const Text delimiter = job.host.controlText(kDelimiterBoxName);
   const int32_t a = columnNumber(job, kSuffixColumnBox);
   const Text suffix = job.host.controlText(kSuffixTextBox);
-  if (delimiter.empty() || suffix.empty()) return refuse(job, &noDelimiterOrSuffixMessage());
-  if (a < 1) return refuse(job, nullptr);
-  editColumns(job, delimiter, suffix.size(), [&] {
+  if (delimiter.empty() || suffix.empty())
+    return refuse(job, JobOutcome::refused(noDelimiterOrSuffixMessage()));
+  if (a < 1) return refuse(job, JobOutcome::refusedSilently(badColumnMessage()));
+  return editColumns(job, delimiter, suffix.size(), [&] {
     return [a, &suffix, extended = Text()](std::vector<TextView>& columns) mutable {
       if (columns.size() < size_t(a)) return false;
       TextView& column = columns[size_t(a) - 1];

@@ -14,8 +14,8 @@ inline constexpr std::string_view kDeleteColumnBox = "编辑框5";
 inline constexpr std::string_view kSuffixColumnBox = "编辑框8";
 inline constexpr std::string_view kSuffixTextBox = "编辑框7";
 
-void SwapColumns(Job& job);
-void DeleteColumn(Job& job);
-void AppendSuffix(Job& job);
+JobOutcome SwapColumns(Job& job);
+JobOutcome DeleteColumn(Job& job);
+JobOutcome AppendSuffix(Job& job);
 
 }  // namespace quorvan

@@ -147,14 +147,13 @@ void shellSortPacked(EngineState& state, std::vector<Key>& keys, bool descending
 
 }  // namespace
 
-void SortByColumn(Job& job) {
+JobOutcome SortByColumn(Job& job) {
   // Settings are checked before the frame opens, so a refusal leaves the window as it was.
   const Text delimiter = job.host.controlText(kDelimiterBoxName);
   const int32_t column = toInt(job.host.controlText(kColumnSortColumnBox));
   if (delimiter.empty() || column < 1) {
     leaveWithoutFrame(job);
-    job.host.showMessage(noDelimiterOrBadColumnMessage(), MessageIcon::Error);
-    return;
+    return announce(job, JobOutcome::refused(noDelimiterOrBadColumnMessage()));
   }
   openJobFrame(job);
 
@@ -162,8 +161,7 @@ void SortByColumn(Job& job) {
   const bool descending = job.host.isChecked(kColumnSortDescendingBox);
   if (!extractKeys(work, delimiter, column)) {
     closeJobFrame(job);
-    job.host.showMessage(gbk("注意：内存不足，无法排序！"), MessageIcon::Error);
-    return;
+    return announce(job, JobOutcome::outOfMemory(gbk("注意：内存不足，无法排序！")));
   }
 
   SortState& sort = job.state.sort;
@@ -186,6 +184,7 @@ void SortByColumn(Job& job) {
   }
 
   closeJobFrame(job);
+  return JobOutcome::done();
 }
 
 }  // namespace quorvan

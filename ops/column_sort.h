@@ -46,6 +46,6 @@ int32_t columnSortCallback(ColumnSortWork& work, SortRequest request, int32_t in
 // bytes either way; only the progress trace differs).
 inline constexpr int32_t kFastColumnSortFrom = 4096;
 
-void SortByColumn(Job& job);
+JobOutcome SortByColumn(Job& job);
 
 }  // namespace quorvan

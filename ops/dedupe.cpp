@@ -18,11 +18,14 @@ constexpr std::string_view kColumnBoxName = "编辑框19";
 // Marked lines go to the returned list, in their old order, as shared handles; every other line
 // (an empty examined text included, so no line is lost) stays in `lines`, closed up in place, so
 // the job never holds a second full list of handles. Room for the removed list is made before
-// `lines` changes: running out of memory leaves `lines` as it was.
+// `lines` changes: running out of memory leaves `lines` as it was. So is the closing message,
+// `closing`: once the lines change, nothing is left to allocate.
 template <class Progress>
-LineList takeMarkedLines(LineList& lines, const std::vector<bool>& marks, Progress progress) {
+LineList takeMarkedLines(LineList& lines, const std::vector<bool>& marks, JobOutcome& closing,
+                         Progress progress) {
   LineList removed;
   const size_t marked = size_t(std::count(marks.begin(), marks.end(), true));
+  closing = JobOutcome::done(gbk("剔除完成！重复数：") + numberToText(int32_t(marked)));
   lines.moveLinesTo(removed, marked, [&marks, progress](size_t index) {
     progress(int32_t(index) + 1);
     return bool(marks[index]);
@@ -30,49 +33,46 @@ LineList takeMarkedLines(LineList& lines, const std::vector<bool>& marks, Progre
   return removed;
 }
 
-void finish(Job& job) {
+JobOutcome finish(Job& job, JobOutcome closing) {
   closeJobFrame(job);
-  job.host.showMessage(gbk("剔除完成！重复数：") + numberToText(job.store.removedLines.count()),
-                       MessageIcon::Information);
+  return announce(job, std::move(closing));
 }
 
 }  // namespace
 
-void RemoveDuplicates(Job& job) {
+JobOutcome RemoveDuplicates(Job& job) {
   openJobFrame(job);
   LineStore& store = job.store;
   LineList& lines = store.workingLines;
   const int32_t n = lines.count();
   // Memory runs short only before the working lines change, so the store is as it was.
-  try {
+  JobOutcome closing;
+  {
     std::vector<bool> marks(size_t(n), false);
     markDuplicates(job.state.duplicates, lines.handles(), marks, store.progressPercent);
     LineList removed = takeMarkedLines(
-        lines, marks, [&store, n](int32_t i) { store.setProgress(progressOf(i, n)); });
+        lines, marks, closing, [&store, n](int32_t i) { store.setProgress(progressOf(i, n)); });
     store.setProgress(80);
     store.removedLines = std::move(removed);
-  } catch (const std::bad_alloc&) {
-    refuseForMemory(job);
-    return;
   }
-  finish(job);
+  return finish(job, std::move(closing));
 }
 
-void RemoveDuplicatesByColumn(Job& job) {
+JobOutcome RemoveDuplicatesByColumn(Job& job) {
   openJobFrame(job);
   const int32_t column = toInt(job.host.controlText(kColumnBoxName));
   const Text delimiter = job.host.controlText(kDelimiterBoxName);
   if (column < 1 || delimiter.empty()) {
     closeJobFrame(job);
-    job.host.showMessage(noDelimiterOrBadColumnMessage(), MessageIcon::Error);
-    return;
+    return announce(job, JobOutcome::refused(noDelimiterOrBadColumnMessage()));
   }
 
   LineStore& store = job.store;
   LineList& lines = store.workingLines;
   const int32_t n = lines.count();
   const double total = n;
-  try {
+  JobOutcome closing;
+  {
     // The keys look into the lines, which stay unchanged until the job puts its result in place.
     std::vector<TextView> keys(static_cast<size_t>(n));
     for (int32_t i = 1; i <= n; ++i) {
@@ -82,16 +82,13 @@ void RemoveDuplicatesByColumn(Job& job) {
     std::vector<bool> marks(size_t(n), false);
     markDuplicates(job.state.duplicates, keys, marks, store.progressPercent);
     std::vector<TextView>().swap(keys);
-    LineList removed = takeMarkedLines(lines, marks, [&store, total](int32_t j) {
+    LineList removed = takeMarkedLines(lines, marks, closing, [&store, total](int32_t j) {
       store.setProgress(integerPart(j / total * 50.0) + 50);
     });
     store.setProgress(95);
     store.removedLines = std::move(removed);
-  } catch (const std::bad_alloc&) {
-    refuseForMemory(job);
-    return;
   }
-  finish(job);
+  return finish(job, std::move(closing));
 }
 
 }  // namespace quorvan

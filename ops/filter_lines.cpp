@@ -94,13 +94,15 @@ bool passesFilter(TextView value, const FilterSettings& s) {
   return true;
 }
 
-void FilterLines(Job& job) {
+JobOutcome FilterLines(Job& job) {
   // The settings are checked before the list view is emptied.
   openJobFrame(job, false);
-  const std::optional<ColumnChoice> choice = readColumnChoice(job, kColumnBox);
-  if (!choice) return;
+  JobOutcome refusal;
+  const std::optional<ColumnChoice> choice = readColumnChoice(job, kColumnBox, refusal);
+  if (!choice) return refusal;
   const FilterSettings settings = readFilterSettings(job.host);
-  removeLinesByColumn(job, *choice, [&](TextView value) { return passesFilter(value, settings); });
+  return removeLinesByColumn(job, *choice,
+                             [&](TextView value) { return passesFilter(value, settings); });
 }
 
 }  // namespace quorvan

@@ -59,6 +59,6 @@ bool containsDigit(TextView value);
 bool containsLetter(TextView value);
 bool containsNonAlphanumeric(TextView value);
 
-void FilterLines(Job& job);
+JobOutcome FilterLines(Job& job);
 
 }  // namespace quorvan

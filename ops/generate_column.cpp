@@ -54,14 +54,13 @@ Text generateFromPattern(TextView pattern) {
   return result;
 }
 
-void GenerateColumn(Job& job) {
+JobOutcome GenerateColumn(Job& job) {
   openJobFrame(job, false);
   const Text delimiter = job.host.controlText(kDelimiterBoxName);
   const Text pattern = job.host.controlText(kPatternBox);
   if (delimiter.empty() || pattern.empty()) {
     closeJobFrame(job);
-    job.host.showMessage(noDelimiterMessage(), MessageIcon::Error);
-    return;
+    return announce(job, JobOutcome::refused(noDelimiterMessage()));
   }
   job.host.clearItems();
   Text extended;
@@ -70,6 +69,7 @@ void GenerateColumn(Job& job) {
     return extended;
   });
   closeJobFrame(job);
+  return JobOutcome::done();
 }
 
 }  // namespace quorvan

@@ -14,6 +14,6 @@ inline constexpr std::string_view kPatternBox = "编辑框9";
 Text generateFromPattern(TextView pattern);
 
 // Appends the delimiter and a fresh expansion of the pattern to every line.
-void GenerateColumn(Job& job);
+JobOutcome GenerateColumn(Job& job);
 
 }  // namespace quorvan

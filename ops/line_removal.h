@@ -25,17 +25,20 @@ struct ColumnChoice {
 };
 
 // Reads the delimiter and the column box once the frame is open. An empty delimiter closes the
-// frame with "注意：没有分隔符！"; a column below 1 closes it silently. Either way nothing changes.
-inline std::optional<ColumnChoice> readColumnChoice(Job& job, std::string_view columnBox) {
+// frame with "注意：没有分隔符！"; a column below 1 closes it silently. Either way nothing changes,
+// and `refusal` holds how the job ended.
+inline std::optional<ColumnChoice> readColumnChoice(Job& job, std::string_view columnBox,
+                                                    JobOutcome& refusal) {
   ColumnChoice choice{job.host.controlText(kDelimiterBoxName), 0};
   if (choice.delimiter.empty()) {
     closeJobFrame(job);
-    job.host.showMessage(noDelimiterMessage(), MessageIcon::Error);
+    refusal = announce(job, JobOutcome::refused(noDelimiterMessage()));
     return std::nullopt;
   }
   choice.column = toInt(job.host.controlText(columnBox));
   if (choice.column < 1) {
     closeJobFrame(job);
+    refusal = JobOutcome::refusedSilently(badColumnMessage());
     return std::nullopt;
   }
   return choice;
@@ -45,14 +48,15 @@ inline std::optional<ColumnChoice> readColumnChoice(Job& job, std::string_view c
 // a new removedLines (sharing their bytes); then closes the frame and shows the count removed.
 // `keeps` only reads: a long list is judged in two halves at once.
 template <class Keeps>
-void removeLinesByColumn(Job& job, const ColumnChoice& choice, Keeps&& keeps) {
+JobOutcome removeLinesByColumn(Job& job, const ColumnChoice& choice, Keeps&& keeps) {
   job.host.clearItems();
   LineList& lines = job.store.workingLines;
   const int32_t n = lines.count();
   // The removed lines are taken out as shared handles and the kept ones close up in place, so
   // the job never holds a second full list of handles.
   // Memory runs short, if at all, before any line has moved: the lines stay as they were.
-  try {
+  JobOutcome closing;
+  {
     std::vector<uint8_t> kept(static_cast<size_t>(n));
     std::atomic<size_t> removing{0};
     const std::span<const LineHandle> handles = lines.handles();
@@ -70,16 +74,14 @@ void removeLinesByColumn(Job& job, const ColumnChoice& choice, Keeps&& keeps) {
       removing += removedHere;
     });
     if (n > 0) job.store.setProgress(100);
+    // The closing message is made before the lines change: after that nothing allocates.
+    closing = JobOutcome::done(removalMessage(int32_t(removing.load())));
     LineList removed;
     lines.moveLinesTo(removed, removing, [&kept](size_t index) { return kept[index] == 0; });
     job.store.removedLines = std::move(removed);
-  } catch (const std::bad_alloc&) {
-    refuseForMemory(job);
-    return;
   }
-  const int32_t removedCount = job.store.removedLines.count();
   closeJobFrame(job);
-  job.host.showMessage(removalMessage(removedCount), MessageIcon::Information);
+  return announce(job, std::move(closing));
 }
 
 }  // namespace quorvan

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/line_store.h"
@@ -15,17 +16,27 @@ namespace quorvan {
 // Calls `newText(line)` for every working line in order and writes back each line whose bytes
 // change. A line that comes out the same keeps its handle, so no bytes are copied for it. The
 // text returned may look into the line or into a buffer of the caller; it is copied before the
-// next call. Sets the progress value after every line.
+// next call. Sets the progress value after every line. The new texts are stored apart and the
+// lines take them only once every one is stored: on std::bad_alloc (thrown again) the lines
+// are exactly as they were.
 template <class NewText>
 void rewriteLines(LineStore& store, NewText&& newText) {
   LineList& lines = store.workingLines;
+  const std::span<LineHandle> handles = lines.handles();
   const int32_t total = lines.count();
+  auto arena = std::make_shared<TextArena>();
+  std::vector<std::pair<int32_t, LineHandle>> changed;
   for (int32_t i = 1; i <= total; ++i) {
-    const TextView line = lines.at(i);
+    const TextView line = handles[size_t(i) - 1].view();
     const TextView text = newText(line);
-    if (text != line) lines.replace(i, text);
+    if (text != line) {
+      changed.emplace_back(i, text.empty() ? LineHandle() : arena->handleFor(arena->store(text)));
+    }
     store.setProgress(progressOf(i, total));
   }
+  if (changed.empty()) return;
+  lines.adoptArena(std::move(arena));
+  for (const auto& [position, handle] : changed) handles[size_t(position) - 1] = handle;
   // Each rewrite leaves the old texts behind; repeated jobs must not pile them up.
   lines.compactIfWasteful();
 }
@@ -36,12 +47,14 @@ void rewriteLines(LineStore& store, NewText&& newText) {
 // as it is (it keeps its handle), or its new text, written into `arena` (TextArena::claim), so
 // that each new text is written once and never copied. The same bytes as rewriteLines; the
 // progress value rises by blocks of lines and ends where rewriteLines ends it. A new text is
-// at most `growth` bytes longer than its line: room for every half's new texts is made before
-// any line changes, so on std::bad_alloc (thrown again) the lines are exactly as they were.
+// at most `growth` bytes longer than its line. Room for every half's new texts is made first,
+// and the new handles go into a list of their own that the lines take only when every line is
+// done: on std::bad_alloc (thrown again), wherever it comes from, the lines are exactly as they
+// were.
 template <class MakeRewriter>
 void rewriteLinesInParallel(LineStore& store, size_t growth, MakeRewriter&& makeRewriter) {
   LineList& lines = store.workingLines;
-  const std::span<LineHandle> handles = lines.handles();
+  const std::span<const LineHandle> handles = lines.handles();
   const size_t total = handles.size();
   constexpr size_t kBlock = 4096;
   std::atomic<size_t> done{0};
@@ -55,6 +68,7 @@ void rewriteLinesInParallel(LineStore& store, size_t growth, MakeRewriter&& make
       room += handles[i].view().size() + growth;
     arenas[half]->reserve(room);
   }
+  std::vector<LineHandle> rewritten(total);
   auto rewriteRange = [&](size_t first, size_t last, int half) {
     TextArena& arena = *arenas[half];
     auto rewrite = makeRewriter();
@@ -62,10 +76,12 @@ void rewriteLinesInParallel(LineStore& store, size_t growth, MakeRewriter&& make
     for (size_t start = first; start < last; start += kBlock) {
       const size_t end = std::min(last, start + kBlock);
       for (size_t i = start; i < end; ++i) {
-        if (std::optional<TextView> text = rewrite(handles[i].view(), arena))
-          handles[i] = text->empty() ? LineHandle() : arena.handleFor(*text);
-        else
+        if (std::optional<TextView> text = rewrite(handles[i].view(), arena)) {
+          rewritten[i] = text->empty() ? LineHandle() : arena.handleFor(*text);
+        } else {
+          rewritten[i] = handles[i];
           kept += handles[i].empty() ? 0 : 1;
+        }
       }
       // Two threads write the value: it only ever goes up.
       const int32_t percent = progressOf(double(done += end - start), double(total));
@@ -84,6 +100,7 @@ void rewriteLinesInParallel(LineStore& store, size_t growth, MakeRewriter&& make
     lines.adoptArena(arenas[0]);
     lines.adoptArena(arenas[1]);
   }
+  lines.takeHandles(std::move(rewritten));
   if (total > 0) store.setProgress(100);
   lines.compactIfWasteful();
 }

@@ -78,11 +78,12 @@ CarrierKind classifyMobileNumber(TextView value) {
                                  (value[2] - '0'))];
 }
 
-void FilterMobileNumbers(Job& job) {
+JobOutcome FilterMobileNumbers(Job& job) {
   // The settings are checked before the list view is emptied.
   openJobFrame(job, false);
-  const std::optional<ColumnChoice> column = readColumnChoice(job, kColumnBox);
-  if (!column) return;
+  JobOutcome refusal;
+  const std::optional<ColumnChoice> column = readColumnChoice(job, kColumnBox, refusal);
+  if (!column) return refusal;
   const bool customMode = job.host.isChecked(kCustomModeBox);
   const Text prefixText = job.host.controlText(kCustomPrefixesBox);
   const std::vector<TextView> customPrefixes = splitViews(prefixText, ",");
@@ -91,7 +92,7 @@ void FilterMobileNumbers(Job& job) {
   choice.kept[size_t(CarrierKind::ChinaUnicom)] = job.host.isChecked(kKeepUnicomBox);
   choice.kept[size_t(CarrierKind::ChinaTelecom)] = job.host.isChecked(kKeepTelecomBox);
   choice.kept[size_t(CarrierKind::OtherCarrier)] = job.host.isChecked(kKeepOtherBox);
-  removeLinesByColumn(job, *column, [&](TextView value) {
+  return removeLinesByColumn(job, *column, [&](TextView value) {
     return customMode ? beginsWithAny(value, customPrefixes)
                       : choice.keeps(classifyMobileNumber(trimBothEnds(value)));
   });

@@ -24,6 +24,6 @@ CarrierKind classifyMobileNumber(TextView value);
 // True when every byte is an ASCII digit (also for the empty text).
 bool isAllDigits(TextView text);
 
-void FilterMobileNumbers(Job& job);
+JobOutcome FilterMobileNumbers(Job& job);
 
 }  // namespace quorvan

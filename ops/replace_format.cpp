@@ -9,11 +9,14 @@
 
 namespace quorvan {
 
-void ReplaceText(Job& job) {
+JobOutcome ReplaceText(Job& job) {
   openJobFrame(job);
   const Text find = job.host.controlText(kFindTextBox);
   const Text replacement = job.host.controlText(kReplacementBox);
-  if (find.empty()) return closeJobFrame(job);
+  if (find.empty()) {
+    closeJobFrame(job);
+    return JobOutcome::refusedSilently(gbk("注意：没有需要查找的文本！"));
+  }
   Text replaced;
   rewriteLines(job.store, [&](TextView line) -> TextView {
     // Most lines of a large file hold no occurrence: leave them without building a copy.
@@ -22,15 +25,15 @@ void ReplaceText(Job& job) {
     return replaced;
   });
   closeJobFrame(job);
+  return JobOutcome::done();
 }
 
-void FormatLines(Job& job) {
+JobOutcome FormatLines(Job& job) {
   openJobFrame(job, false);
   const Text delimiter = job.host.controlText(kDelimiterBoxName);
   if (delimiter.empty()) {
     closeJobFrame(job);
-    job.host.showMessage(noDelimiterMessage(), MessageIcon::Error);
-    return;
+    return announce(job, JobOutcome::refused(noDelimiterMessage()));
   }
   job.host.clearItems();
   std::vector<TextView> columns;
@@ -41,6 +44,7 @@ void FormatLines(Job& job) {
     return joined;
   });
   closeJobFrame(job);
+  return JobOutcome::done();
 }
 
 }  // namespace quorvan

@@ -13,8 +13,8 @@ inline constexpr std::string_view kReplacementBox = "编辑框6";
 
 // Every occurrence of the find text, at character boundaries, left to right without overlap,
 // replaced; the delimiter is not used.
-void ReplaceText(Job& job);
+JobOutcome ReplaceText(Job& job);
 // Every line cut at the delimiter and joined again without blank columns, each column trimmed.
-void FormatLines(Job& job);
+JobOutcome FormatLines(Job& job);
 
 }  // namespace quorvan

@@ -46,31 +46,33 @@ void exchangeWithDrawnPartners(LineList& lines, std::atomic<int32_t>& progress) 
   }
 }
 
-void ShuffleLines(Job& job) {
+JobOutcome ShuffleLines(Job& job) {
   openJobFrame(job);
   seedRandom();
   exchangeWithDrawnPartners(job.store.workingLines, job.store.progressPercent);
   closeJobFrame(job);
+  return JobOutcome::done();
 }
 
-void AppendBlankLines(Job& job) {
+JobOutcome AppendBlankLines(Job& job) {
   const Text countText = job.host.controlText(kBlankLineCountBox);
-  if (countText.empty()) return;
+  if (countText.empty()) return JobOutcome::refusedSilently(gbk("注意：没有行数！"));
   job.host.clearItems();
   LineList& lines = job.store.workingLines;
   const int64_t n = toInt(countText);
   const int64_t newCount = int64_t(lines.count()) + n;
+  JobOutcome outcome = JobOutcome::done();
   if (n > 0 && newCount <= LineList::kMaxLines) {
-    try {
-      lines.reserve(size_t(newCount));
-      for (int64_t k = 0; k < n; ++k) lines.append(TextView());
-    } catch (const std::bad_alloc&) {
-      // reserve failed before any line was added: the list is as it was
-    }
+    // Room for every new line comes first: memory runs short, if at all, before any is added.
+    lines.reserve(size_t(newCount));
+    for (int64_t k = 0; k < n; ++k) lines.append(TextView());
   } else if (n < 0 && newCount >= 0) {
     lines.truncate(int32_t(newCount));
+  } else if (n < 0) {
+    outcome = JobOutcome::refusedSilently(gbk("注意：要去掉的行数多于现有的行数！"));
   }
   job.host.setItemCount(lines.count());
+  return outcome;
 }
 
 }  // namespace quorvan

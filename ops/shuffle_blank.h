@@ -21,12 +21,12 @@ void exchangeWithDrawnPartners(LineList& lines, std::atomic<int32_t>& progress);
 
 // Job body: exchanges each line i = 1 ... N in turn with a line drawn from the whole list,
 // after seeding the generator from the clock.
-void ShuffleLines(Job& job);
+JobOutcome ShuffleLines(Job& job);
 
 // Runs on the window thread without a frame: appends toInt("行数：") empty lines, or drops as
 // many last lines when the count is negative. An empty box does nothing; a count that cannot be
 // honoured (more lines to drop than there are, more lines than a list holds, no memory) keeps
 // the lines as they are.
-void AppendBlankLines(Job& job);
+JobOutcome AppendBlankLines(Job& job);
 
 }  // namespace quorvan

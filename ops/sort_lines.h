@@ -17,6 +17,6 @@ int32_t sortLinesCallback(EngineState& state, SortRequest request, int32_t index
 void sortWorkingLines(EngineState& state, bool descending);
 
 // "快速排序": sorts workingLines by compareText, descending when "由大到小" is ticked. No message.
-void SortLines(Job& job);
+JobOutcome SortLines(Job& job);
 
 }  // namespace quorvan

@@ -66,15 +66,14 @@ Text stripColumnValue(TextView value, const StripOptions& options) {
   return result;
 }
 
-void StripCharacters(Job& job) {
+JobOutcome StripCharacters(Job& job) {
   openJobFrame(job, false);
   const Text delimiter = job.host.controlText(kDelimiterBoxName);
   const int32_t column = toInt(job.host.controlText(kStripColumnBox));
   const StripOptions options = readOptions(job.host);
   if (delimiter.empty() || column < 1) {
     closeJobFrame(job);
-    job.host.showMessage(noDelimiterMessage(), MessageIcon::Error);
-    return;
+    return announce(job, JobOutcome::refused(noDelimiterMessage()));
   }
   job.host.clearItems();
   std::vector<TextView> columns;
@@ -90,6 +89,7 @@ void StripCharacters(Job& job) {
     return joined;
   });
   closeJobFrame(job);
+  return JobOutcome::done();
 }
 
 }  // namespace quorvan

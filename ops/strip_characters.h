@@ -35,6 +35,6 @@ Text keepAlphanumericAndAt(TextView value);
 Text removeLetterBytes(TextView value);
 Text removeDigitBytes(TextView value);
 
-void StripCharacters(Job& job);
+JobOutcome StripCharacters(Job& job);
 
 }  // namespace quorvan

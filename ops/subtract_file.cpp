@@ -66,23 +66,33 @@ void splitByEntries(const LineList& lines, const LineList& keys, const LineList&
 }
 
 // Ends a job whose comparison file could not be read: nothing changes.
-void refuseUnreadable(Job& job, TextView path, const ReadOutcome& outcome) {
+JobOutcome refuseUnreadable(Job& job, TextView path, const ReadOutcome& outcome) {
   job.state.compareList.clear();
   job.state.sourceKeys.clear();
   closeJobFrame(job);
-  job.host.showMessage(cannotReadMessage(path, outcome), MessageIcon::Error);
+  return announce(job, readFailure(path, outcome));
 }
 
-void finish(Job& job, LineList& kept, LineList& removed, const ReadOutcome& outcome) {
+JobOutcome finish(Job& job, LineList& kept, LineList& removed, const ReadOutcome& outcome) {
   job.store.setProgress(95);
+  // The lines are sorted already: past that point the result goes into place even when
+  // memory runs short; only the closing word is then lost.
+  JobOutcome closing;
+  try {
+    const Text message = removalMessage(removed.count()) + stoppedEarlyNote(outcome);
+    closing = outcome.kind == ReadOutcome::Kind::StoppedEarly ? JobOutcome::warned(message)
+                                                              : JobOutcome::done(message);
+  } catch (const std::bad_alloc&) {
+    closing = outcome.kind == ReadOutcome::Kind::StoppedEarly ? JobOutcome::warned({})
+                                                              : JobOutcome::done();
+  }
+  // From here on nothing allocates: the result takes the place of the lines whole.
   job.store.workingLines = std::move(kept);
   job.store.removedLines = std::move(removed);
   job.state.compareList.clear();
   job.state.sourceKeys.clear();
-  const int32_t removedCount = job.store.removedLines.count();
   closeJobFrame(job);
-  job.host.showMessage(removalMessage(removedCount) + stoppedEarlyNote(outcome),
-                       MessageIcon::Information);
+  return announce(job, std::move(closing));
 }
 
 }  // namespace
@@ -147,36 +157,36 @@ int32_t sourceKeysCallback(KeyedLineSort& sort, SortRequest request, int32_t ind
   return 0;
 }
 
-void SubtractFile(Job& job) {
+JobOutcome SubtractFile(Job& job) {
   openJobFrame(job, false);
   const Text path = job.host.controlText(kWholeLinePathBox);
   if (!platform::fileExists(path)) {
     // No file chosen (or gone): nothing to compare with, and the list view was never emptied.
     closeJobFrame(job, false);
-    return;
+    return JobOutcome::refusedSilently(gbk("注意：没有对比文件！"));
   }
   job.host.clearItems();
   LineList& entries = job.state.compareList;
   const ReadOutcome outcome =
       readCompareFile(path, entries, {}, 0, kWholeLineReadScale, job.store.progressPercent);
-  if (!outcome.usable()) {
-    refuseUnreadable(job, path, outcome);
-    return;
-  }
+  if (!outcome.usable()) return refuseUnreadable(job, path, outcome);
 
   LineList& lines = job.store.workingLines;
-  // Whole lines: equal lines are identical bytes, so any correct sort gives the same result.
-  sortTexts(lines.handles(), false, job.store.progressPercent, 30, 35);
-  sortTexts(entries.handles(), false, job.store.progressPercent, 35, 40);
-
+  // Everything the job needs is had before the lines are sorted, so that memory running short
+  // leaves them as they were. Whole lines: equal lines are identical bytes, so any correct sort
+  // gives the same result.
+  sortTexts(entries.handles(), false, job.store.progressPercent, 30, 35);
   LineList kept;
   LineList removed;
+  kept.makeRoomToTakeFrom(lines);
+  removed.makeRoomToTakeFrom(lines);
+  sortTexts(lines.handles(), false, job.store.progressPercent, 35, 40);
   // The whole line is its own key.
   splitByEntries(lines, lines, entries, kept, removed, job.store.progressPercent, 60, 40);
-  finish(job, kept, removed, outcome);
+  return finish(job, kept, removed, outcome);
 }
 
-void SubtractFileByColumn(Job& job) {
+JobOutcome SubtractFileByColumn(Job& job) {
   openJobFrame(job, false);
   const int32_t sourceColumn = toInt(job.host.controlText(kSourceColumnBox));
   const int32_t compareColumn = toInt(job.host.controlText(kCompareColumnBox));
@@ -184,17 +194,13 @@ void SubtractFileByColumn(Job& job) {
   const Text path = job.host.controlText(kByColumnPathBox);
   if (!platform::fileExists(path) || sourceColumn < 1 || compareColumn < 1 || delimiter.empty()) {
     closeJobFrame(job, false);
-    job.host.showMessage(noDelimiterOrBadColumnMessage(), MessageIcon::Error);
-    return;
+    return announce(job, JobOutcome::refused(noDelimiterOrBadColumnMessage()));
   }
   job.host.clearItems();
   LineList& entries = job.state.compareList;
   const ReadOutcome outcome = readCompareFile(path, entries, delimiter, compareColumn,
                                               kByColumnReadScale, job.store.progressPercent);
-  if (!outcome.usable()) {
-    refuseUnreadable(job, path, outcome);
-    return;
-  }
+  if (!outcome.usable()) return refuseUnreadable(job, path, outcome);
 
   LineList& lines = job.store.workingLines;
   LineList& keys = job.state.sourceKeys;
@@ -205,15 +211,18 @@ void SubtractFileByColumn(Job& job) {
     job.store.setProgress(phaseProgress(i, n, 20, 20));
     keys.append(columnValue(lines.at(i), delimiter, sourceColumn));
   }
-  sortByKeys(keys, lines);
-  job.store.setProgress(45);
   // The file's column values are only looked up, never shown: their order among equals is moot.
-  sortTexts(entries.handles(), false, job.store.progressPercent, 45, 50);
-
+  sortTexts(entries.handles(), false, job.store.progressPercent, 40, 45);
+  // Everything the job needs is had before the lines are sorted (see SubtractFile).
   LineList kept;
   LineList removed;
+  kept.makeRoomToTakeFrom(lines);
+  removed.makeRoomToTakeFrom(lines);
+  sortByKeys(keys, lines);
+  job.store.setProgress(50);
+
   splitByEntries(lines, keys, entries, kept, removed, job.store.progressPercent, 50, 50);
-  finish(job, kept, removed, outcome);
+  return finish(job, kept, removed, outcome);
 }
 
 }  // namespace quorvan

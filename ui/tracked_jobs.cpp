@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/job_frame.h"
+#include "core/job_runner.h"
 #include "ops/operation_table.h"
 #include "ui/window_host.h"
 
@@ -11,11 +12,13 @@ namespace quorvan::ui {
 namespace {
 
 template <JobBody (*bodyOf)(size_t), size_t index>
-void trackedBody(Job& job) {
+JobOutcome trackedBody(Job& job) {
   WindowHost::JobScope running(job.host);
-  bodyOf(index)(job);
+  // Out of memory is met inside the scope too: its message still reaches the window.
+  JobOutcome outcome = runJobBody(job, bodyOf(index));
   // Given back here, inside the scope: the caller's own call then finds nothing to do.
   leaveWithoutFrame(job);
+  return outcome;
 }
 
 JobBody operationBody(size_t index) { return operationTable()[index].body; }

@@ -35,8 +35,10 @@ TEST(JobFrame, OpensAndClosesInTheFixedOrder) {
   EXPECT_EQ(state.store.progress(), 0);
   closeJobFrame(job);
   EXPECT_EQ(state.store.progress(), 100);
-  EXPECT_EQ(host.calls(), concat({kDisableFive, {"setProgressBar 0", "clearItems"},
-                                  {"setProgressBar 100", "setItemCount 2"}, kEnableFive}));
+  EXPECT_EQ(host.calls(), concat({kDisableFive,
+                                  {"setProgressBar 0", "clearItems"},
+                                  {"setProgressBar 100", "setItemCount 2"},
+                                  kEnableFive}));
 }
 
 TEST(JobFrame, ReadOnlyJobsLeaveTheListViewAlone) {
@@ -82,11 +84,12 @@ struct Latch {
 };
 Latch* gLatch = nullptr;
 
-void waitingBody(Job& job) {
+JobOutcome waitingBody(Job& job) {
   openJobFrame(job);
   while (!gLatch->open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   closeJobFrame(job);
   gLatch->done = true;
+  return {};
 }
 
 void waitUntil(const std::atomic<bool>& flag) {
@@ -95,7 +98,8 @@ void waitUntil(const std::atomic<bool>& flag) {
 
 // The job's thread touches the state up to its last step: wait for it before the state goes.
 void waitUntilIdle(const EngineState& state) {
-  for (int i = 0; i < 5000 && !state.gate.idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5000 && !state.gate.idle(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TEST(StartJob, DisablesTheControlsBeforeTheThreadStartsAndRefusesASecondJob) {
@@ -119,10 +123,11 @@ TEST(StartJob, DisablesTheControlsBeforeTheThreadStartsAndRefusesASecondJob) {
   EXPECT_EQ(last, kEnableFive);
 }
 
-void stopsBeforeItsFrame(Job& job) {
+JobOutcome stopsBeforeItsFrame(Job& job) {
   leaveWithoutFrame(job);
   job.host.showMessage("refused", MessageIcon::Error);
   gLatch->done = true;
+  return {};
 }
 
 TEST(StartJob, AJobThatStopsBeforeItsFrameGivesTheControlsBackFirst) {
@@ -137,10 +142,14 @@ TEST(StartJob, AJobThatStopsBeforeItsFrameGivesTheControlsBackFirst) {
 }
 
 Calls gRan;
-void recordA(Job&) { gRan.push_back("A"); }
-void recordB(Job& job) {
+JobOutcome recordA(Job&) {
+  gRan.push_back("A");
+  return {};
+}
+JobOutcome recordB(Job& job) {
   gRan.push_back("B");
   EXPECT_EQ(job.frame(), FrameKind::None);
+  return {};
 }
 
 TEST(DispatchOperation, RunsTheFirstCheckedOperationOrAsksForOne) {

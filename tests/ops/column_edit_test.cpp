@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/job_runner.h"
 #include "tests/ops/rewrite_job_fixture.h"
 #include "tests/support/memory_limit.h"
 
@@ -126,7 +127,7 @@ TEST(ColumnEditDeathTest, OutOfMemoryChangesNothing) {
     host.showMessage(gbk("warm-up"), MessageIcon::Information);  // opens the converter
     if (!limitAddressSpaceToCurrentPlus(8u << 20)) return false;
     Job job(state, host);
-    SwapColumns(job);
+    runJobBody(job, SwapColumns);
     // Compared line by line: a copy of all of them would not fit under the limit.
     for (int32_t i = 1; i <= int32_t(lines.size()); ++i) {
       if (state.store.workingLines.at(i) != lines[size_t(i) - 1]) return false;

@@ -11,6 +11,7 @@
 
 #include "core/columns.h"
 #include "core/duplicate_table.h"
+#include "core/job_runner.h"
 #include "tests/support/files.h"
 #include "tests/support/memory_limit.h"
 #include "tests/support/recording_host.h"
@@ -32,7 +33,7 @@ struct Outcome {
   std::string message;
 };
 
-Outcome run(EngineState& state, RecordingHost& host, void (*body)(Job&)) {
+Outcome run(EngineState& state, RecordingHost& host, JobBody body) {
   Job job(state, host);
   body(job);
   return {linesOf(state.store.workingLines), linesOf(state.store.removedLines), host.lastMessage()};
@@ -209,7 +210,7 @@ bool runsOutOfMemorySafely(JobBody body) {
   // Room for small allocations, none for the duplicate table's first block.
   if (!testing::limitAddressSpaceToCurrentPlus(4u << 20)) return false;
   Job job(state, host);
-  body(job);
+  runJobBody(job, body);
   return linesOf(state.store.workingLines) == lines &&
          linesOf(state.store.removedLines) == Lines{"kept"} &&
          host.lastMessage() == "注意：内存不足，数据未改变！" &&

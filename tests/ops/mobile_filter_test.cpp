@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/job_runner.h"
 #include "tests/support/files.h"
 #include "tests/support/memory_limit.h"
 #include "tests/support/recording_host.h"
@@ -212,7 +213,7 @@ TEST(MobileFilterDeathTest, OutOfMemoryChangesNothing) {
     host.showMessage(gbk("warm-up"), MessageIcon::Information);  // opens the converter
     if (!testing::limitAddressSpaceToCurrentPlus(4u << 20)) return false;
     Job job(state, host);
-    FilterMobileNumbers(job);  // no box ticked: every line would be removed
+    runJobBody(job, FilterMobileNumbers);  // no box ticked: every line would be removed
     return state.store.workingLines.count() == 1000000 &&
            linesOf(state.store.removedLines) == Lines{"kept"} &&
            host.lastMessage() == "注意：内存不足，数据未改变！";

@@ -37,13 +37,14 @@ std::condition_variable heldChanged;
 bool heldInside = false;
 bool heldReleased = false;
 
-void readingJob(Job& job) {
+JobOutcome readingJob(Job& job) {
   openFileFrame(job);
   std::unique_lock lock(heldMutex);
   heldInside = true;
   heldChanged.wait(lock, [] { return heldReleased; });
   lock.unlock();
   closeFileFrame(job);
+  return {};
 }
 
 }  // namespace

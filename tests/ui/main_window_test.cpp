@@ -65,19 +65,21 @@ struct HeldJob {
 };
 HeldJob held;
 
-void heldOperation(Job& job) {
+JobOutcome heldOperation(Job& job) {
   openJobFrame(job);
   job.store.workingLines = makeLines({"rebuilt"});  // changed while the list shows no rows
   held.waitForRelease();
   closeJobFrame(job);
   held.finish();
+  return {};
 }
 
-void heldFileJob(Job& job) {
+JobOutcome heldFileJob(Job& job) {
   openFileFrame(job);
   held.waitForRelease();
   closeFileFrame(job);
   held.finish();
+  return {};
 }
 
 constexpr std::string_view kFrameControls[] = {"按钮1", "按钮2", "按钮3", "分组框1", "选择夹2"};
