@@ -139,7 +139,9 @@ void SplitExport(Job& job) {
         finished.push_back(std::move(writer));
       }
     }
-    // All parts or none: a rename that fails puts back the files of the parts before it.
+    // All parts or none: a rename that fails puts back the files of the parts before it, and
+    // no signal comes between the renames.
+    platform::PublishingSection section;
     for (int32_t part = 1; part <= parts && failedPath.empty(); ++part) {
       platform::AtomicFileWriter& writer = *finished[size_t(part) - 1];
       if (!writer.publishKeepingOld()) {
