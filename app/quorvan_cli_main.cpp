@@ -1,4 +1,8 @@
 // The batch tool: every operation of the window from a terminal, a script or a pipeline.
 #include "cli/batch_run.h"
+#include "platform/interrupts.h"
 
-int main(int argc, char** argv) { return quorvan::cli::runCommandLine(argc, argv); }
+int main(int argc, char** argv) {
+  quorvan::platform::removeTemporariesOnSignal();
+  return quorvan::cli::runCommandLine(argc, argv);
+}

@@ -106,8 +106,15 @@ class LineSink {
     if (path_) return file_.finish() || fail(file_.reason());
     return stream_.flush() || fail(stream_.reason());
   }
-  // The file takes its place; standard output has nothing left to do.
-  bool publish() { return !path_ || file_.publish() || fail(file_.reason()); }
+  // The file takes its place; standard output has nothing left to do. `keepOld`: the old file
+  // stays under a second name until the sink goes, so that undoPublish() can put it back.
+  bool publish(bool keepOld) {
+    if (!path_) return true;
+    return (keepOld ? file_.publishKeepingOld() : file_.publish()) || fail(file_.reason());
+  }
+  void undoPublish() {
+    if (path_) file_.undoPublish();
+  }
 
   Text message() const {
     return cannotWriteMessage(path_ ? *path_ : standardOutputName(), reason_);
@@ -137,6 +144,12 @@ int run(const BatchRequest& request, Console& console) {
   host.setDialogAnswers(request.input, request.output);
 
   if (int status = checkNamedFiles(entry.kind, host, console); status >= 0) return status;
+  // One file under two names would get the removed lines and lose the result, or the reverse.
+  if (request.output && request.removed &&
+      platform::sameFileTarget(*request.output, *request.removed)) {
+    console.error("quorvan-cli: -o and --removed name the same file");
+    return kExitRefused;
+  }
 
   // Opened before any work, so that an output that cannot be written costs no reading.
   std::unique_ptr<LineSink> result;
@@ -208,9 +221,13 @@ int run(const BatchRequest& request, Console& console) {
     }
   }
   console.endPhase();
-  for (LineSink* sink : sinks) {
-    if (!sink->publish()) {
-      printError(console, sink->message());
+  // Both files or neither: a failed rename puts back the file published before it, and no
+  // signal comes between the renames.
+  platform::PublishingSection section;
+  for (size_t i = 0; i < sinks.size(); ++i) {
+    if (!sinks[i]->publish(i + 1 < sinks.size())) {
+      printError(console, sinks[i]->message());
+      while (i-- > 0) sinks[i]->undoPublish();
       return kExitFileError;
     }
   }

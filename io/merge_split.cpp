@@ -14,11 +14,14 @@
 namespace quorvan {
 
 TextView fileNameOf(TextView path) {
-  size_t start = 0;
+  // A colon counts only as a drive's ("C:name"); elsewhere it is part of the name.
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  size_t start = drive ? 2 : 0;
   for (size_t pos = 0; pos < path.size();) {
     const size_t length = characterLength(path, pos);
     const char c = path[pos];
-    if (length == 1 && (c == '\\' || c == '/' || c == ':')) start = pos + 1;
+    if (length == 1 && (c == '\\' || c == '/')) start = pos + 1;
     pos += length;
   }
   return path.substr(start);
@@ -152,7 +155,9 @@ JobOutcome SplitExport(Job& job) {
         finished.push_back(std::move(writer));
       }
     }
-    // All parts or none: a rename that fails puts back the files of the parts before it.
+    // All parts or none: a rename that fails puts back the files of the parts before it, and
+    // no signal comes between the renames.
+    platform::PublishingSection section;
     for (int32_t part = 1; part <= parts && failedPath.empty(); ++part) {
       platform::AtomicFileWriter& writer = *finished[size_t(part) - 1];
       if (!writer.publishKeepingOld()) {

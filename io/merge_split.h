@@ -11,9 +11,10 @@ inline constexpr std::string_view kMergeFilesBox = "编辑框11";
 inline constexpr std::string_view kSplitPartsBox = "编辑框34";
 inline constexpr std::string_view kSplitFolderBox = "编辑框36";
 
-// The part of the path after its last backslash, slash or drive colon (walking along
-// characters, so the second byte of a double-byte character never counts as a backslash); the
-// whole path when it has none.
+// The part of the path after its last backslash, slash or drive colon (a letter and ":" at the
+// very start; any other colon is part of the name), walking along characters, so the second
+// byte of a double-byte character never counts as a backslash; the whole path when it has
+// none.
 TextView fileNameOf(TextView path);
 
 // Appends the non-empty lines of every file listed in "编辑框11" ("|" between paths), in order,

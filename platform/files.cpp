@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -51,6 +53,49 @@ std::string folderOf(const std::string& path) {
 std::string baseNameOf(const std::string& path) {
   auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The path with its last part followed through every symbolic link, so that a file written
+// through a link replaces the link's final target and leaves the link; the path itself when
+// it is not a link. Nothing (errno set) for a loop of links.
+std::optional<std::string> followLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::vector<char> buffer(size_t(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
+    const ssize_t got = readlink(path.c_str(), buffer.data(), buffer.size());
+    if (got < 0 || size_t(got) >= buffer.size()) return path;  // changed meanwhile: as it is
+    std::string to(buffer.data(), size_t(got));
+    path = to.front() == '/' ? to : folderOf(path) + "/" + to;
+  }
+  errno = ELOOP;
+  return std::nullopt;
+}
+
+// Where a file of this path lives once every link and folder is resolved (for a file that
+// does not exist yet); nothing when its folder does not exist.
+std::optional<std::string> resolvedPlace(const std::string& path) {
+  auto final = followLinks(path);
+  if (!final) return std::nullopt;
+  char* folder = realpath(folderOf(*final).c_str(), nullptr);
+  if (!folder) return std::nullopt;
+  std::string place = std::string(folder) + "/" + baseNameOf(*final);
+  free(folder);
+  return place;
+}
+
+// A hidden temporary name beside the target. The target's name is shortened so that the name,
+// and the ".old" name publishKeepingOld() gives the old file, fit NAME_MAX whatever the target.
+std::string temporaryPattern(const std::string& target) {
+  constexpr size_t kRoom = NAME_MAX - std::char_traits<char>::length("..XXXXXX.old");
+  std::string base = baseNameOf(target);
+  if (base.size() > kRoom) {
+    size_t cut = kRoom;
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+      --cut;  // whole UTF-8 characters
+    base.resize(cut);
+  }
+  return folderOf(target) + "/." + base + ".XXXXXX";
 }
 
 }  // namespace
@@ -168,6 +213,8 @@ bool AtomicFileWriter::fail(const char* what, int error) {
 bool AtomicFileWriter::open(std::string_view gbkTargetPath) {
   abandon();
   targetExisted_ = false;
+  replacing_ = false;
+  direct_ = false;
   failed_ = false;
   finished_ = false;
   buffer_.clear();
@@ -180,21 +227,48 @@ bool AtomicFileWriter::open(std::string_view gbkTargetPath) {
   struct stat info {};
   if (stat(target_.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return fail(nullptr, EISDIR);
-    if (!S_ISREG(info.st_mode)) return fail("not a regular file", 0);
+    if (!S_ISREG(info.st_mode)) return openDirectly();
     // A rename would bypass the target's own protection: honour it here.
     if (access(target_.c_str(), W_OK) != 0) return fail(nullptr, errno);
     mode_ = info.st_mode & 07777;
+    owner_ = info.st_uid;
+    group_ = info.st_gid;
+    replacing_ = true;
+    auto final = followLinks(target_);
+    if (!final) return fail(nullptr, errno);
+    struct stat finalInfo {};
+    // A link that resolves to no name of that file (a deleted file behind /proc/self/fd)
+    // leaves nothing to rename over: write the file in place.
+    if (stat(final->c_str(), &finalInfo) != 0 || finalInfo.st_dev != info.st_dev ||
+        finalInfo.st_ino != info.st_ino) {
+      return openDirectly();
+    }
+    target_ = std::move(*final);
   } else {
     mode_ = newFileMode();
+    // A link to a file that does not exist yet creates that file.
+    auto final = followLinks(target_);
+    if (!final) return fail(nullptr, errno);
+    target_ = std::move(*final);
   }
 
-  std::string pattern = folderOf(target_) + "/." + baseNameOf(target_) + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
+  std::string name = temporaryPattern(target_);
+  PublishingSection section;  // the name is held from the moment the file exists
   int fd = sysCalls().mkstemp(name.data());
   if (fd < 0) return fail(nullptr, errno);
   fd_ = fd;
-  temporary_ = name.data();
+  temporary_.hold(std::move(name));
+  buffer_.reserve(kWriteBlock);
+  return true;
+}
+
+bool AtomicFileWriter::openDirectly() {
+  // Non-blocking, so that a FIFO nobody reads fails instead of hanging.
+  int fd = sysCalls().open(target_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) return fail(nullptr, errno);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
+  direct_ = true;
   buffer_.reserve(kWriteBlock);
   return true;
 }
@@ -231,14 +305,27 @@ bool AtomicFileWriter::writeLine(std::string_view line) {
   return write(line) && write(std::string_view("\r\n", 2));
 }
 
+void AtomicFileWriter::keepOwner() {
+  if (!replacing_) return;
+  struct stat info {};
+  if (fstat(fd_, &info) != 0 || (info.st_uid == owner_ && info.st_gid == group_)) return;
+  // Only root may give a file away; a member of the file's group may still keep the group.
+  if (sysCalls().fchown(fd_, owner_, group_) != 0 && info.st_gid != group_) {
+    sysCalls().fchown(fd_, uid_t(-1), group_);
+  }
+}
+
 bool AtomicFileWriter::finish() {
   if (finished_) return true;
   if (fd_ < 0 || failed_) return false;
   if (!flush()) return false;
   // A finished file may wait long for its publish (the parts of a split): hold no buffer.
   std::string().swap(buffer_);
-  if (sysCalls().fchmod(fd_, mode_) != 0) return fail(nullptr, errno);
-  if (sysCalls().fdatasync(fd_) != 0) return fail(nullptr, errno);
+  if (!direct_) {
+    keepOwner();  // before the mode: a change of owner clears the set-user-ID bits
+    if (sysCalls().fchmod(fd_, mode_) != 0) return fail(nullptr, errno);
+    if (sysCalls().fdatasync(fd_) != 0) return fail(nullptr, errno);
+  }
   int fd = fd_;
   fd_ = -1;
   if (sysCalls().close(fd) != 0) return fail(nullptr, errno);
@@ -247,25 +334,31 @@ bool AtomicFileWriter::finish() {
 }
 
 bool AtomicFileWriter::publish() {
-  if (!finished_ || failed_ || temporary_.empty()) return false;
+  if (!finished_ || failed_) return false;
+  if (direct_) return true;
+  if (temporary_.empty()) return false;
+  PublishingSection section;
   if (sysCalls().rename(temporary_.c_str(), target_.c_str()) != 0) return fail(nullptr, errno);
-  temporary_.clear();
+  temporary_.release();
   return true;
 }
 
 bool AtomicFileWriter::publishKeepingOld() {
-  if (!finished_ || failed_ || temporary_.empty()) return false;
+  if (!finished_ || failed_) return false;
+  if (direct_) return true;  // nothing to keep or to undo
+  if (temporary_.empty()) return false;
+  PublishingSection section;
   struct stat info {};
   targetExisted_ = stat(target_.c_str(), &info) == 0;
   if (targetExisted_) {
     // A second name for the old file: the rename below then cannot lose it.
-    std::string kept = temporary_ + ".old";
+    std::string kept = temporary_.path() + ".old";
     if (sysCalls().link(target_.c_str(), kept.c_str()) != 0) return fail(nullptr, errno);
-    kept_ = std::move(kept);
+    kept_.hold(std::move(kept));
   }
   if (!publish()) {
     if (!kept_.empty()) sysCalls().unlink(kept_.c_str());
-    kept_.clear();
+    kept_.release();
     return false;
   }
   published_ = true;
@@ -274,8 +367,9 @@ bool AtomicFileWriter::publishKeepingOld() {
 
 void AtomicFileWriter::undoPublish() {
   if (!published_) return;
+  PublishingSection section;
   if (!kept_.empty()) {
-    if (sysCalls().rename(kept_.c_str(), target_.c_str()) == 0) kept_.clear();
+    if (sysCalls().rename(kept_.c_str(), target_.c_str()) == 0) kept_.release();
   } else if (!targetExisted_) {
     sysCalls().unlink(target_.c_str());
   }
@@ -284,12 +378,12 @@ void AtomicFileWriter::undoPublish() {
 
 void AtomicFileWriter::abandon() {
   if (!kept_.empty()) sysCalls().unlink(kept_.c_str());
-  kept_.clear();
+  kept_.release();
   published_ = false;
   if (fd_ >= 0) sysCalls().close(fd_);
   fd_ = -1;
   if (!temporary_.empty()) sysCalls().unlink(temporary_.c_str());
-  temporary_.clear();
+  temporary_.release();
   finished_ = false;
 }
 
@@ -299,14 +393,36 @@ bool fileExists(std::string_view gbkPath) {
   if (gbkPath.empty()) return false;
   auto path = nativePath(gbkPath);
   if (!path) return false;
-  if (path->find_first_of("*?[") != std::string::npos) {
-    glob_t found{};
-    bool any = glob(path->c_str(), GLOB_NOSORT, nullptr, &found) == 0 && found.gl_pathc > 0;
-    globfree(&found);
-    return any;
-  }
   struct stat info {};
-  return stat(path->c_str(), &info) == 0;
+  if (stat(path->c_str(), &info) == 0) return true;
+  if (path->find_first_of("*?") == std::string::npos) return false;
+  // Only "*" and "?" are wildcards: "[" and "\\" are matched as they are.
+  std::string pattern;
+  for (char c : *path) {
+    if (c == '[' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  glob_t found{};
+  bool any = glob(pattern.c_str(), GLOB_NOSORT, nullptr, &found) == 0 && found.gl_pathc > 0;
+  globfree(&found);
+  return any;
+}
+
+bool sameFileTarget(std::string_view gbkPathA, std::string_view gbkPathB) {
+  auto a = nativePath(gbkPathA);
+  auto b = nativePath(gbkPathB);
+  if (!a || !b || a->empty() || b->empty()) return false;
+  struct stat infoA {};
+  struct stat infoB {};
+  const bool existsA = stat(a->c_str(), &infoA) == 0;
+  const bool existsB = stat(b->c_str(), &infoB) == 0;
+  if (existsA && existsB) {
+    return S_ISREG(infoA.st_mode) && infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+  }
+  if (existsA || existsB) return false;
+  auto placeA = resolvedPlace(*a);
+  auto placeB = resolvedPlace(*b);
+  return placeA && placeB && *placeA == *placeB;
 }
 
 bool isDirectory(std::string_view gbkPath) {

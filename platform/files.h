@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/interrupts.h"
+
 namespace quorvan::platform {
 
 // The UTF-8 file-system form of a GBK path, or nothing when it cannot be converted.
@@ -53,11 +55,16 @@ class InputFile {
 
 // Writes a file so that it appears whole or not at all.
 //
-// The bytes go to a temporary file in the target's folder; finish() flushes, syncs and closes
-// it, and publish() renames it over the target. An existing target keeps its mode; a target
+// The bytes go to a temporary file beside the target; finish() flushes, syncs and closes it,
+// and publish() renames it over the target. A target reached through symbolic links is written
+// through them: the temporary file goes beside the final target, and the links stay. An
+// existing target keeps its mode, and its owner and group where the system allows; a target
 // that is a folder or is not writable is refused at open(). Until publish() succeeds the old
-// target is untouched; a writer destroyed or abandoned before then removes its temporary file.
-// Writes are buffered in large blocks. Use from one thread at a time.
+// target is untouched; a writer destroyed or abandoned before then removes its temporary file,
+// and so does an interrupting signal (see interrupts.h). A target that is not a regular file
+// (a device, a pipe, a terminal) cannot be replaced: it is written directly, and publishing
+// it has nothing left to do. Writes are buffered in large blocks. Use from one thread at a
+// time.
 class AtomicFileWriter {
  public:
   AtomicFileWriter() = default;
@@ -76,6 +83,7 @@ class AtomicFileWriter {
   // publish(), keeping the old target (if any) under a hidden name beside it, so that a
   // group of files can be published all or nothing: undoPublish() puts the old target back
   // (or removes a target that did not exist), and the kept copy goes when the writer does.
+  // Publish a group inside one PublishingSection, so that no signal splits it.
   bool publishKeepingOld();
   // Undoes a publishKeepingOld() that succeeded; best effort.
   void undoPublish();
@@ -89,22 +97,35 @@ class AtomicFileWriter {
  private:
   bool flush();
   bool fail(const char* what, int error);
+  bool openDirectly();
+  void keepOwner();
 
   int fd_ = -1;
   bool finished_ = false;
   bool failed_ = false;
-  std::string target_;     // UTF-8
-  std::string temporary_;  // UTF-8, empty when there is none
-  std::string kept_;       // UTF-8 name of the old target kept by publishKeepingOld()
+  bool direct_ = false;  // not a regular file: written in place
+  std::string target_;   // UTF-8, the final target with every link followed
+  TemporaryName temporary_;
+  TemporaryName kept_;  // the old target kept by publishKeepingOld()
   bool published_ = false;
   bool targetExisted_ = false;
+  bool replacing_ = false;  // the target existed at open(): its owner and group are kept
   unsigned mode_ = 0;
+  unsigned owner_ = 0;
+  unsigned group_ = 0;
   std::string buffer_;
   std::string reason_;
 };
 
-// True when the path names an existing file or folder; a path with wildcards (* ? [) is true
-// when at least one entry matches it. The empty path is false.
+// True when writing to both paths would replace one and the same file: one regular file under
+// two spellings or through links (the same device and inode), or, for a file that does not
+// exist yet, the same place once every link and folder is resolved. Devices and pipes, which
+// are written directly, never count.
+bool sameFileTarget(std::string_view gbkPathA, std::string_view gbkPathB);
+
+// True when the path names an existing file or folder. Otherwise a path with wildcards (only
+// "*" and "?"; "[" is an ordinary character) is true when at least one entry matches it. The
+// empty path is false.
 bool fileExists(std::string_view gbkPath);
 bool isDirectory(std::string_view gbkPath);
 // Deletes a file; a missing file or a failure is ignored.

@@ -20,9 +20,10 @@ int renameFile(const char* from, const char* to) { return ::rename(from, to); }
 int linkFile(const char* from, const char* to) { return ::link(from, to); }
 int unlinkFile(const char* path) { return ::unlink(path); }
 int makeTemporary(char* pathTemplate) { return ::mkstemp(pathTemplate); }
+int changeOwner(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 
-constexpr SysCalls kReal{openFile,  readFile,  writeFile,  syncFile,   changeMode,
-                         closeFile, renameFile, linkFile,   unlinkFile, makeTemporary};
+constexpr SysCalls kReal{openFile,   readFile, writeFile,  syncFile,      changeMode, closeFile,
+                         renameFile, linkFile, unlinkFile, makeTemporary, changeOwner};
 
 }  // namespace
 

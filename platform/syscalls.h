@@ -19,6 +19,8 @@ struct SysCalls {
   int (*link)(const char* from, const char* to);
   int (*unlink)(const char* path);
   int (*mkstemp)(char* pathTemplate);
+  // Keeping a replaced file's owner and group is best effort: a failure here fails nothing.
+  int (*fchown)(int fd, uid_t owner, gid_t group);
 };
 
 // The process-wide table, filled with the real system calls.

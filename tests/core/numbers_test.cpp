@@ -28,6 +28,9 @@ TEST(ToNumber, ReadsTheLeadingDecimal) {
       {"\xA3\xAD" "2", -2}, {"abc", 0}, {"", 0},          {"inf", 0},
       {"nan", 0},     {"0x10", 0},    {"2e", 2},            {"-.25e+2x", -25},
       {"1.", 1},      {".", 0},       {"\xA3\xB1\xA3\xAE\xA3\xB5", 1.5},
+      // A point without digits after it ends the number, exponent and all.
+      {"100.", 100},  {"1.e5", 1},    {"-2.E3", -2},        {"7.d2x", 7},
+      {".e5", 0},     {"1.5e2", 150},
   };
   for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(toNumber(text), value) << text;
 }

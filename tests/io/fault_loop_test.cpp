@@ -2,6 +2,8 @@
 // each failure the old files are byte-identical, no temporary file is left, the message names
 // the path, and the lines in memory are unchanged.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <map>
@@ -109,6 +111,42 @@ TEST(FaultLoop, ExportKeepsTheOldFileAtEveryFailure) {
   EXPECT_GE(n, 5);  // mkstemp, write, fchmod, fdatasync, close come before the rename
   EXPECT_EQ(readFile(target), "13800138000\r\n\r\n\xD6\xD0\xCE\xC4\r\na,b,c\r\nlast\r\n");
   EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"out.txt"});
+}
+
+// Through a link: at every failure the link is still a link and its target holds the old
+// bytes; at the end the target holds the lines.
+TEST(FaultLoop, ExportThroughALinkKeepsLinkAndTargetAtEveryFailure) {
+  TempDir dir;
+  mkdir(dir.file("real").c_str(), 0755);
+  writeFile(dir.file("real/out.txt"), "old contents\r\n");
+  ASSERT_EQ(symlink("real/out.txt", dir.file("link.txt").c_str()), 0);
+  auto linkStands = [&] {
+    struct stat info {};
+    return lstat(dir.file("link.txt").c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  };
+  const auto before = snapshot(dir.file("real"));
+  EngineState state;
+  state.store.workingLines = makeLines(kLines);
+  std::string message;
+  failEachCallInTurn(
+      [&] {
+        RecordingHost host;
+        host.answerDialog(dir.file("link.txt"));
+        Job job(state, host, FrameKind::File);
+        ExportLines(job);
+        message = host.lastMessage();
+        return message == "导出完毕！";
+      },
+      [&](int n) {
+        EXPECT_EQ(message.rfind("注意：无法写入文件：" + dir.file("link.txt"), 0), 0u)
+            << n << ": " << message;
+        EXPECT_TRUE(linkStands()) << n;
+        EXPECT_EQ(snapshot(dir.file("real")), before) << n;
+      });
+  EXPECT_TRUE(linkStands());
+  EXPECT_EQ(readFile(dir.file("real/out.txt")),
+            "13800138000\r\n\r\n\xD6\xD0\xCE\xC4\r\na,b,c\r\nlast\r\n");
+  EXPECT_EQ(listFolder(dir.file("real")), std::vector<std::string>{"out.txt"});
 }
 
 TEST(FaultLoop, TheRemovedLinesFileIsWholeOrAbsentAtEveryFailure) {

@@ -8,9 +8,11 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -20,6 +22,7 @@
 #include "io/merge_split.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/interrupts.h"
 #include "platform/syscalls.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
@@ -33,6 +36,7 @@ using testing::listFolder;
 using testing::makeLines;
 using testing::readFile;
 using testing::RecordingHost;
+using testing::runningAsRoot;
 using testing::TempDir;
 using testing::writeFile;
 
@@ -249,6 +253,232 @@ TEST(RealFaults, AKillWhileWritingLeavesTheOldTarget) {
   for (const auto& name : listFolder(dir.path())) {
     EXPECT_TRUE(name == "out.txt" || name.rfind(".out.txt.", 0) == 0) << name;
   }
+}
+
+// ---- where the lines go: links, devices and pipes, long names, owners ----
+
+bool isLink(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// A link is written through: the link stays, its final target gets the lines (a target that
+// does not exist yet is created), and no temporary file is left on either side.
+TEST(RealFaults, ATargetThatIsALinkIsWrittenThrough) {
+  TempDir dir;
+  mkdir(dir.file("real").c_str(), 0755);
+  writeFile(dir.file("real/target.txt"), "old");
+  ASSERT_EQ(symlink("real/target.txt", dir.file("link.txt").c_str()), 0);
+  ASSERT_EQ(symlink("link.txt", dir.file("chain.txt").c_str()), 0);
+  ASSERT_EQ(symlink("real/new.txt", dir.file("dangling.txt").c_str()), 0);
+  ASSERT_EQ(symlink("../real/target.txt", dir.file("real/up.txt").c_str()), 0);
+  EngineState state;
+  state.store.workingLines = makeLines({"a", "b"});
+  for (const char* link : {"chain.txt", "dangling.txt", "real/up.txt"}) {
+    EXPECT_EQ(exportTo(state, dir.file(link)), "导出完毕！") << link;
+    EXPECT_TRUE(isLink(dir.file(link))) << link;
+  }
+  EXPECT_TRUE(isLink(dir.file("link.txt")));
+  EXPECT_EQ(readFile(dir.file("real/target.txt")), "a\r\nb\r\n");
+  EXPECT_EQ(readFile(dir.file("real/new.txt")), "a\r\nb\r\n");
+  EXPECT_EQ(listFolder(dir.path()),
+            (std::vector<std::string>{"chain.txt", "dangling.txt", "link.txt", "real"}));
+  EXPECT_EQ(listFolder(dir.file("real")),
+            (std::vector<std::string>{"new.txt", "target.txt", "up.txt"}));
+}
+
+// A device, a pipe or a link to one cannot be replaced: it is written directly, and its write
+// errors still fail the job.
+TEST(RealFaults, ATargetThatIsNoRegularFileIsWrittenDirectly) {
+  TempDir dir;
+  EngineState state;
+  state.store.workingLines = makeLines({"a", "b"});
+  EXPECT_EQ(exportTo(state, "/dev/null"), "导出完毕！");
+  ASSERT_EQ(symlink("/dev/null", dir.file("null.txt").c_str()), 0);
+  EXPECT_EQ(exportTo(state, dir.file("null.txt")), "导出完毕！");
+  EXPECT_TRUE(isLink(dir.file("null.txt")));
+
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  EXPECT_EQ(
+      exportTo(state, dir.file("fifo")).rfind("注意：无法写入文件：" + dir.file("fifo") + "\n", 0),
+      0u)
+      << "a pipe nobody reads fails instead of hanging";
+  int reader = open(dir.file("fifo").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(exportTo(state, dir.file("fifo")), "导出完毕！");
+  char got[16] = {};
+  EXPECT_EQ(read(reader, got, sizeof got), 6);
+  EXPECT_EQ(std::string(got), "a\r\nb\r\n");
+  close(reader);
+
+  EXPECT_EQ(exportTo(state, "/dev/full"), "注意：无法写入文件：/dev/full\nNo space left on device");
+  EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"fifo", "null.txt"}));
+}
+
+// The temporary name fits NAME_MAX whatever the target's name: a 255-byte name (ASCII, and
+// three-byte characters) is written and replaced, and so are split parts whose kept old
+// files would pass it.
+TEST(RealFaults, LongNamesAreWrittenAndReplaced) {
+  TempDir dir;
+  EngineState state;
+  state.store.workingLines = makeLines({"a", "b"});
+  std::string chinese;
+  for (int i = 0; i < 85; ++i) chinese += "\xD6\xD0";  // 85 characters: 255 bytes of UTF-8
+  const std::pair<std::string, std::string> names[] = {
+      {std::string(251, 'x') + ".txt", std::string(251, 'x') + ".txt"},
+      {chinese, *platform::gbkToUtf8(chinese)},
+  };
+  for (const auto& [gbkName, name] : names) {
+    ASSERT_EQ(name.size(), 255u);
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(exportTo(state, dir.path() + "/" + gbkName), "导出完毕！") << round;
+    }
+    EXPECT_EQ(readFile(dir.file(name)), "a\r\nb\r\n");
+    EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{name});
+    unlink(dir.file(name).c_str());
+  }
+
+  for (size_t length : {244, 247, 253}) {
+    state.store.lastImportedPath = std::string(length - 4, 'y') + ".txt";
+    for (int round = 0; round < 2; ++round) {
+      RecordingHost host;
+      host.setText(kSplitPartsBox, "2");
+      host.setText(kSplitFolderBox, dir.path());
+      Job job(state, host);
+      SplitExport(job);
+      EXPECT_EQ(host.lastMessage(), "导出完毕！") << length << " " << round;
+    }
+    EXPECT_EQ(listFolder(dir.path()).size(), 2u) << length;
+    for (const auto& name : listFolder(dir.path())) unlink(dir.file(name).c_str());
+  }
+}
+
+// Replacing a file keeps its owner and group: all of them as root, the group as a member of
+// it who does not own the file.
+TEST(RealFaults, ReplacingAFileKeepsItsOwnerAndGroup) {
+  if (!runningAsRoot()) QUORVAN_SKIP("only root can make files of other users");
+  TempDir dir;
+  chmod(dir.path().c_str(), 0777);
+  const std::string others = dir.file("others.txt");
+  writeFile(others, "old");
+  ASSERT_EQ(chown(others.c_str(), 65534, 65534), 0);
+  chmod(others.c_str(), 0640);
+  EngineState state;
+  state.store.workingLines = makeLines({"a"});
+  EXPECT_EQ(exportTo(state, others), "导出完毕！");
+  struct stat info {};
+  ASSERT_EQ(stat(others.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+  constexpr gid_t kTeam = 4242;
+  const std::string shared = dir.file("shared.txt");
+  writeFile(shared, "old");
+  ASSERT_EQ(chown(shared.c_str(), 0, kTeam), 0);
+  chmod(shared.c_str(), 0660);
+  int result = inChild([&] {
+    const gid_t groups[] = {kTeam};
+    if (setgroups(1, groups) != 0 || setgid(65534) != 0 || setuid(65534) != 0) return kCannot;
+    EngineState mine;
+    mine.store.workingLines = makeLines({"b"});
+    CHECK_OR_EXIT(1, exportTo(mine, shared) == "导出完毕！");
+    return 0;
+  });
+  if (result == kCannot) QUORVAN_SKIP("cannot run as an unprivileged user here");
+  ASSERT_EQ(result, 0);
+  ASSERT_EQ(stat(shared.c_str(), &info), 0);
+  EXPECT_EQ(readFile(shared), "b\r\n");
+  EXPECT_EQ(info.st_gid, kTeam);
+  EXPECT_EQ(info.st_mode & 07777, 0660u);
+}
+
+// ---- interrupting signals ----
+
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// In a child: the handler installed as the programs install it, whatever the test runner did
+// with the signals.
+void installInterruptHandler() {
+  for (int signal : kInterrupts) std::signal(signal, SIG_DFL);
+  platform::removeTemporariesOnSignal();
+}
+
+int exitStatusOf(pid_t child) {
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+// Each signal in the middle of writing: the temporary file goes, the old file stays, the
+// process ends with 128 + the signal.
+TEST(RealFaults, AnInterruptWhileWritingRemovesTheTemporaryFile) {
+  for (int signal : kInterrupts) {
+    TempDir dir;
+    writeFile(dir.file("out.txt"), "old");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    static int signalFd;
+    signalFd = ready[1];
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+      installInterruptHandler();
+      platform::sysCalls().write = [](int fd, const void* b, size_t n) -> ssize_t {
+        ssize_t put = platform::realSysCalls().write(fd, b, n);
+        char c = 1;
+        (void)!::write(signalFd, &c, 1);
+        for (;;) pause();
+        return put;
+      };
+      EngineState state;
+      state.store.workingLines = manyLines(30000);
+      exportTo(state, dir.file("out.txt"));
+      _exit(1);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    kill(child, signal);
+    EXPECT_EQ(exitStatusOf(child), 128 + signal) << signal;
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(readFile(dir.file("out.txt")), "old") << signal;
+    EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"out.txt"}) << signal;
+  }
+}
+
+// A signal between two renames of a split waits until every part is in: all parts new, no
+// kept old file and no temporary file left.
+TEST(RealFaults, AnInterruptWhilePublishingASplitWaitsForEveryPart) {
+  TempDir dir;
+  for (int part = 1; part <= 3; ++part) {
+    writeFile(dir.file(std::to_string(part) + "_in.txt"), "old part " + std::to_string(part));
+  }
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    installInterruptHandler();
+    platform::sysCalls().rename = [](const char* from, const char* to) {
+      static int renames = 0;
+      int result = platform::realSysCalls().rename(from, to);
+      if (++renames == 2) raise(SIGTERM);
+      return result;
+    };
+    EngineState state;
+    state.store.workingLines = makeLines({"1", "2", "3"});
+    state.store.lastImportedPath = "in.txt";
+    RecordingHost host;
+    host.setText(kSplitPartsBox, "3");
+    host.setText(kSplitFolderBox, dir.path());
+    Job job(state, host);
+    SplitExport(job);
+    _exit(1);
+  }
+  EXPECT_EQ(exitStatusOf(child), 128 + SIGTERM);
+  EXPECT_EQ(readFile(dir.file("1_in.txt")), "1\r\n");
+  EXPECT_EQ(readFile(dir.file("2_in.txt")), "2\r\n");
+  EXPECT_EQ(readFile(dir.file("3_in.txt")), "3\r\n");
+  EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"1_in.txt", "2_in.txt", "3_in.txt"}));
 }
 
 }  // namespace

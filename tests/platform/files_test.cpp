@@ -163,6 +163,45 @@ TEST(FileExists, KnowsFilesFoldersAndPatterns) {
   EXPECT_FALSE(fileExists(dir.file("y*.txt")));
   EXPECT_FALSE(fileExists(""));
   EXPECT_FALSE(programDirectory().empty());
+
+  // Only "*" and "?" are wildcards; a name that exists as typed is that file.
+  writeFile(dir.file("b[1].txt"), "");
+  writeFile(dir.file("c\\d.txt"), "");
+  EXPECT_TRUE(fileExists(dir.file("b[1].txt")));
+  EXPECT_TRUE(fileExists(dir.file("b[1]*")));
+  EXPECT_TRUE(fileExists(dir.file("c\\?.txt")));
+  EXPECT_FALSE(fileExists(dir.file("x[1]*")));  // no bracket expression: "x1.txt" is no match
+  writeFile(dir.file("q*.txt"), "");
+  EXPECT_TRUE(fileExists(dir.file("q*.txt")));
+}
+
+TEST(SameFileTarget, ComparesFilesNotSpellings) {
+  TempDir dir;
+  writeFile(dir.file("a.txt"), "a");
+  writeFile(dir.file("b.txt"), "a");
+  mkdir(dir.file("sub").c_str(), 0755);
+  symlink("a.txt", dir.file("link.txt").c_str());
+  symlink("../new.txt", dir.file("sub/dangling.txt").c_str());
+  link(dir.file("a.txt").c_str(), dir.file("hard.txt").c_str());
+  char* cwd = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  const std::pair<std::string, std::string> same[] = {
+      {"a.txt", "./a.txt"},
+      {"a.txt", dir.file("a.txt")},
+      {"a.txt", "link.txt"},
+      {"hard.txt", "sub/../a.txt"},
+      {"new.txt", "./sub/../new.txt"},
+      {"new.txt", "sub/dangling.txt"},
+  };
+  for (const auto& [a, b] : same) EXPECT_TRUE(sameFileTarget(a, b)) << a << " " << b;
+  const std::pair<std::string, std::string> different[] = {
+      {"a.txt", "b.txt"},           {"new.txt", "sub/new.txt"},
+      {"a.txt", "new.txt"},         {"/dev/null", "/dev/null"},  // written directly, twice
+      {"gone/x.txt", "gone/x.txt"},
+  };
+  for (const auto& [a, b] : different) EXPECT_FALSE(sameFileTarget(a, b)) << a << " " << b;
+  ASSERT_EQ(chdir(cwd), 0);
+  free(cwd);
 }
 
 }  // namespace
