@@ -40,8 +40,11 @@ std::string_view fileJobCaption(JobBody body) {
 int exitStatusOf(const JobOutcome& outcome) {
   switch (outcome.kind) {
     case OutcomeKind::Done:
-    case OutcomeKind::Warned:
       return kExitRan;
+    case OutcomeKind::Warned:
+      // Data after a NUL or SUB was left out as the window leaves it out; a whole file that
+      // could not be read is a file error.
+      return outcome.path.empty() ? kExitRan : kExitFileError;
     case OutcomeKind::Refused:
       return kExitRefused;
     case OutcomeKind::FileFailed:
@@ -190,6 +193,8 @@ int run(const BatchRequest& request, Console& console) {
   console.endPhase();
   // Input that cannot be read is a file error, whatever the reason.
   if (!imported.ran()) return kExitFileError;
+  // Left-out data is a warning: said even when only errors are.
+  if (imported.kind == OutcomeKind::Warned && request.quiet) printError(console, imported.message);
 
   // The operation, as "开始处理" runs it.
   // Each phase's bar starts empty, not at the last phase's 100.
@@ -203,7 +208,8 @@ int run(const BatchRequest& request, Console& console) {
   console.endPhase();
   // A refusal the window makes without a word is said here.
   if (!outcome.shown) printError(console, outcome.message);
-  if (!outcome.ran()) return exitStatusOf(outcome);
+  if (outcome.kind == OutcomeKind::Warned && request.quiet) printError(console, outcome.message);
+  if (exitStatusOf(outcome) != kExitRan) return exitStatusOf(outcome);
 
   // "导出" (and "显示上一次被剔除数据"): every file finished before any takes its place.
   std::vector<LineSink*> sinks;

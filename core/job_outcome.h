@@ -22,7 +22,8 @@ struct JobOutcome {
   Text message;
   // False for a refusal that the window makes without a word: only the batch tool says it.
   bool shown = true;
-  // The file that could not be read or written (GBK) and the system's reason (FileFailed).
+  // The file that could not be read or written (GBK) and the system's reason (FileFailed); for
+  // Warned, the files left out (one per line), if any.
   Text path;
   std::string reason;
 

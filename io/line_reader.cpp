@@ -102,9 +102,28 @@ bool LineReader::startsWithUtf16Mark() {
   return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
 }
 
+bool LineReader::atFinalSub() {
+  // The caller is done with the last line now, so the buffer may move.
+  if (static_cast<unsigned char>(data_[begin_]) != 0x1A) return false;
+  while (begin_ + 1 == end_ && !eof_) {
+    if (!fill()) return false;
+  }
+  return begin_ + 1 == end_;
+}
+
 LineReader::Status LineReader::next(TextView& line) {
   if (failed_) return Status::Failed;
-  if (stopped_) return Status::Stopped;
+  if (stopped_) {
+    // A SUB that is the very last byte is the old end-of-file mark of DOS text files: nothing
+    // is left out.
+    if (atFinalSub()) {
+      stopped_ = false;
+      stopOffset_ = -1;
+      begin_ = end_;
+      return Status::End;
+    }
+    return failed_ ? Status::Failed : Status::Stopped;
+  }
   size_t pos = begin_;
   for (;;) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data_);

@@ -38,6 +38,7 @@ class LineReader {
 
  private:
   bool fill();
+  bool atFinalSub();
 
   platform::InputFile* file_ = nullptr;  // none when reading from memory
   std::string buffer_;

@@ -89,6 +89,8 @@ JobOutcome MergeFiles(Job& job) {
   const bool leftOut = !unreadable.empty() || !stoppedEarly.empty();
   JobOutcome closing =
       leftOut ? JobOutcome::warned(std::move(message)) : JobOutcome::done(std::move(message));
+  // The files that could not be read, one per line: a file left out is a file error.
+  if (!unreadable.empty()) closing.path = unreadable.substr(1);
   // From here on nothing allocates: the merged lines stay.
   takeBack.armed = false;
   job.host.setControlText(kMergeFilesBox, TextView());

@@ -70,9 +70,13 @@ JobOutcome AppendBlankLines(Job& job) {
     lines.truncate(int32_t(newCount));
   } else if (n < 0) {
     outcome = JobOutcome::refusedSilently(gbk("注意：要去掉的行数多于现有的行数！"));
+  } else if (n > 0) {
+    // More lines than a list can count: said, never skipped without a word.
+    outcome = JobOutcome::refused(gbk("注意：行数太多，超出了最多 ") +
+                                  numberToText(LineList::kMaxLines) + gbk(" 行！"));
   }
   job.host.setItemCount(lines.count());
-  return outcome;
+  return announce(job, std::move(outcome));
 }
 
 }  // namespace quorvan

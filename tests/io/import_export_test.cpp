@@ -59,6 +59,14 @@ TEST(ImportLines, SaysWhenANulOrSubByteEndedTheData) {
   ImportRun run = importBytes("a\r\nb\0c\r\n"s);
   EXPECT_EQ(run.lines, (Lines{"a", "b"}));
   EXPECT_EQ(run.message, "导入完毕，总数：2 行！\n注意：文件在第 5 字节处有结束符（NUL 或 SUB），其后的数据没有读取！");
+  // A SUB that is the very last byte (the end-of-file mark of DOS text files) leaves nothing out.
+  for (const std::string& bytes : {"a\r\nb\x1A"s, "a\r\nb\r\n\x1A"s}) {
+    run = importBytes(bytes);
+    EXPECT_EQ(run.lines, (Lines{"a", "b"}));
+    EXPECT_EQ(run.message, "导入完毕，总数：2 行！");
+  }
+  run = importBytes("a\r\nb\x1A\x1A"s);
+  EXPECT_EQ(run.message, "导入完毕，总数：2 行！\n注意：文件在第 5 字节处有结束符（NUL 或 SUB），其后的数据没有读取！");
 }
 
 TEST(ImportLines, FollowsTheFileFrameAndRemembersThePath) {

@@ -29,7 +29,8 @@ Lines referenceLines(const std::string& b, bool* stopped) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
     if (pos < n && b[pos] != '\n') {
-      *stopped = true;
+      // A SUB as the very last byte is an end-of-file mark: nothing follows to leave out.
+      *stopped = !(b[pos] == '\x1A' && pos + 1 == n);
       break;
     }
     ++pos;
