@@ -75,7 +75,8 @@ double toNumber(TextView t) {
   if (pos < s.size() && s[pos] == '.') {
     size_t fraction = 0;
     size_t at = pos + 1;
-    for (; at < s.size() && isDigit(s[at]); ++at, ++fraction) {}
+    for (; at < s.size() && isDigit(s[at]); ++at, ++fraction) {
+    }
     if (digits + fraction > 0) {
       number.append(s, pos, at - pos);
       digits += fraction;

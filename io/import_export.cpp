@@ -59,8 +59,9 @@ void importFromFile(Job& job, TextView path, platform::InputFile& file) {
   job.store.setProgress(100);
   job.host.setItemCount(n);
   closeFileFrame(job);
-  job.host.showMessage(gbk("导入完毕，总数：") + numberToText(n) + gbk(" 行！") + stoppedEarlyNote(outcome),
-                       MessageIcon::Information);
+  job.host.showMessage(
+      gbk("导入完毕，总数：") + numberToText(n) + gbk(" 行！") + stoppedEarlyNote(outcome),
+      MessageIcon::Information);
 }
 
 void ExportLines(Job& job) {
@@ -78,7 +79,8 @@ void ExportLines(Job& job) {
   }
   openFileFrame(job);
   std::string reason;
-  bool written = writeLinesToFile(*chosen, job.store.workingLines, job.store.progressPercent, reason);
+  bool written =
+      writeLinesToFile(*chosen, job.store.workingLines, job.store.progressPercent, reason);
   closeFileFrame(job);
   if (written) {
     job.host.showMessage(gbk("导出完毕！"), MessageIcon::Information);

@@ -75,7 +75,8 @@ void MergeFiles(Job& job) {
   job.host.setControlText(kMergeFilesBox, TextView());
 
   closeJobFrame(job);
-  Text message = gbk("导入完毕，现在总数：") + numberToText(job.store.workingLines.count()) + gbk(" 行！");
+  Text message =
+      gbk("导入完毕，现在总数：") + numberToText(job.store.workingLines.count()) + gbk(" 行！");
   if (!unreadable.empty()) message += gbk("\n以下文件无法读取：") + unreadable;
   message += stoppedEarly;
   job.host.showMessage(message, MessageIcon::Information);
@@ -142,7 +143,8 @@ void SplitExport(Job& job) {
       if (!writer.publishKeepingOld()) {
         failedPath = partPath(folder, part, importedName);
         reason = writer.reason();
-        for (int32_t before = part - 1; before >= 1; --before) finished[size_t(before) - 1]->undoPublish();
+        for (int32_t before = part - 1; before >= 1; --before)
+          finished[size_t(before) - 1]->undoPublish();
       }
     }
   } catch (const std::bad_alloc&) {

@@ -21,8 +21,8 @@ int linkFile(const char* from, const char* to) { return ::link(from, to); }
 int unlinkFile(const char* path) { return ::unlink(path); }
 int makeTemporary(char* pathTemplate) { return ::mkstemp(pathTemplate); }
 
-constexpr SysCalls kReal{openFile,  readFile,  writeFile,  syncFile,   changeMode,
-                         closeFile, renameFile, linkFile,   unlinkFile, makeTemporary};
+constexpr SysCalls kReal{openFile,  readFile,   writeFile, syncFile,   changeMode,
+                         closeFile, renameFile, linkFile,  unlinkFile, makeTemporary};
 
 }  // namespace
 
