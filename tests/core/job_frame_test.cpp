@@ -35,8 +35,10 @@ TEST(JobFrame, OpensAndClosesInTheFixedOrder) {
   EXPECT_EQ(state.store.progress(), 0);
   closeJobFrame(job);
   EXPECT_EQ(state.store.progress(), 100);
-  EXPECT_EQ(host.calls(), concat({kDisableFive, {"setProgressBar 0", "clearItems"},
-                                  {"setProgressBar 100", "setItemCount 2"}, kEnableFive}));
+  EXPECT_EQ(host.calls(), concat({kDisableFive,
+                                  {"setProgressBar 0", "clearItems"},
+                                  {"setProgressBar 100", "setItemCount 2"},
+                                  kEnableFive}));
 }
 
 TEST(JobFrame, ReadOnlyJobsLeaveTheListViewAlone) {
@@ -95,7 +97,8 @@ void waitUntil(const std::atomic<bool>& flag) {
 
 // The job's thread touches the state up to its last step: wait for it before the state goes.
 void waitUntilIdle(const EngineState& state) {
-  for (int i = 0; i < 5000 && !state.gate.idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5000 && !state.gate.idle(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TEST(StartJob, DisablesTheControlsBeforeTheThreadStartsAndRefusesASecondJob) {

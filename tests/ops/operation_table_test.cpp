@@ -55,12 +55,13 @@ const Expected kExpected[] = {
     {OperationKind::GenerateColumn, "单选框8", "生成自定义列", GenerateColumn, FrameKind::Job},
     {OperationKind::MergeFiles, "单选框5", "合并文件", MergeFiles, FrameKind::Job},
     {OperationKind::FilterLines, "单选框10", "筛选数据", FilterLines, FrameKind::Job},
-    {OperationKind::RemoveDuplicatesByColumn, "单选框11", "剔除重复(按列对比)", RemoveDuplicatesByColumn,
+    {OperationKind::RemoveDuplicatesByColumn, "单选框11", "剔除重复(按列对比)",
+     RemoveDuplicatesByColumn, FrameKind::Job},
+    {OperationKind::FilterMobileNumbers, "单选框12", "手机号筛选", FilterMobileNumbers,
      FrameKind::Job},
-    {OperationKind::FilterMobileNumbers, "单选框12", "手机号筛选", FilterMobileNumbers, FrameKind::Job},
     {OperationKind::SubtractFile, "单选框13", "文本对比剔除", SubtractFile, FrameKind::Job},
-    {OperationKind::SubtractFileByColumn, "单选框14", "文本对比剔除(按列对比)", SubtractFileByColumn,
-     FrameKind::Job},
+    {OperationKind::SubtractFileByColumn, "单选框14", "文本对比剔除(按列对比)",
+     SubtractFileByColumn, FrameKind::Job},
     {OperationKind::AppendBlankLines, "单选框15", "加入空行", AppendBlankLines, FrameKind::None},
     {OperationKind::StripCharacters, "单选框16", "去除杂质", StripCharacters, FrameKind::Job},
     {OperationKind::SortByColumn, "单选框17", "列排序", SortByColumn, FrameKind::Job},
@@ -140,7 +141,8 @@ TEST(OperationTable, EachRadioButtonStartsItsOwnBody) {
       EXPECT_EQ(runs[0].thread, std::this_thread::get_id());
       EXPECT_TRUE(host.calls().empty());
     } else {
-      ASSERT_TRUE(runsChanged.wait_for(lock, std::chrono::seconds(10), [] { return !runs.empty(); }));
+      ASSERT_TRUE(
+          runsChanged.wait_for(lock, std::chrono::seconds(10), [] { return !runs.empty(); }));
       EXPECT_NE(runs[0].thread, std::this_thread::get_id());
       lock.unlock();
       ASSERT_TRUE(waitForEnables(host, 5));
@@ -150,7 +152,8 @@ TEST(OperationTable, EachRadioButtonStartsItsOwnBody) {
     EXPECT_EQ(runs[0].entry, i);
     EXPECT_EQ(runs[0].frame, kExpected[i].frame);
     // The job's thread touches the state up to its last step: wait for it before the state goes.
-    for (int t = 0; t < 5000 && !state.gate.idle(); ++t) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int t = 0; t < 5000 && !state.gate.idle(); ++t)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(state.gate.idle());
   }
 }
