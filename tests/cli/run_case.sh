@@ -12,6 +12,14 @@ if [ "${1:-}" = --update ]; then
 fi
 cli=$1
 case_dir=$(cd "$2" && pwd)
+# The tool runs inside the case's folder: a relative path would name nothing there.
+case $cli in
+  */*) cli=$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli") ;;
+esac
+if [ "$update" = 1 ] && ! [ -x "$cli" ]; then
+  echo "FAIL: $cli is not the built tool; the case is left as it is"
+  exit 1
+fi
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
