@@ -67,7 +67,8 @@ void BM_Export10M(benchmark::State& state) {
   for (auto _ : state) {
     std::atomic<int32_t> progress{0};
     std::string reason;
-    if (!quorvan::writeLinesToFile(target, lines, progress, reason)) state.SkipWithError(reason.c_str());
+    if (!quorvan::writeLinesToFile(target, lines, progress, reason))
+      state.SkipWithError(reason.c_str());
   }
   std::filesystem::remove(target);
   state.SetBytesProcessed(state.iterations() * std::filesystem::file_size(numbersFile()));

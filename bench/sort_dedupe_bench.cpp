@@ -13,7 +13,7 @@
 #include "core/fast_sort.h"
 #include "core/numbers.h"
 #include "ops/column_sort.h"
-#include "ops/sort_lines.h"
+#include "tests/support/sort_reference.h"
 
 namespace {
 
@@ -39,14 +39,14 @@ const quorvan::LineList& numbers() {
 
 void fill(quorvan::EngineState& state) { state.store.workingLines.appendAll(numbers()); }
 
-// The engine, call by call with the progress after each call.
+// The step-by-step reference, call by call with the progress after each call.
 void BM_SortEngine(benchmark::State& bench) {
   for (auto _ : bench) {
     bench.PauseTiming();
     quorvan::EngineState state;
     fill(state);
     bench.ResumeTiming();
-    quorvan::sortWorkingLines(state, false);
+    quorvan::testing::sortWorkingLines(state, false);
   }
 }
 BENCHMARK(BM_SortEngine)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -319,7 +319,8 @@ void applyOption(const CommandOption& tableOption, const std::vector<std::string
                                  [&word](const OptionChoice& c) { return c.word == word; });
       if (choice == tableOption.choices.end()) {
         std::string allowed;
-        for (const auto& c : tableOption.choices) allowed += (allowed.empty() ? "" : ",") + str(c.word);
+        for (const auto& c : tableOption.choices)
+          allowed += (allowed.empty() ? "" : ",") + str(c.word);
         throw UsageError{name + ": '" + word + "' is not one of " + allowed};
       }
       set(choice->checkBox, "1");

@@ -98,8 +98,8 @@ void initDuplicateTable(DuplicateTable& table);
 // One pass over texts: marks[j] = true for every text equal to a non-empty text at an earlier
 // position; empty texts are never marked, entered or counted. marks must have one entry per
 // text, all false (one bit each: ten million lines take about 1 MiB). Returns the number of
-// distinct non-empty texts. Sets progressPercent to j / N x 100 after line j. Empties the table first; may throw std::bad_alloc when a bucket
-// cannot grow (the marks are then incomplete).
+// distinct non-empty texts. Sets progressPercent to j / N x 100 after line j. Empties the table
+// first; may throw std::bad_alloc when a bucket cannot grow (the marks are then incomplete).
 int32_t markDuplicates(DuplicateTable& table, std::span<const TextView> texts,
                        std::vector<bool>& marks, std::atomic<int32_t>& progressPercent);
 int32_t markDuplicates(DuplicateTable& table, std::span<const LineHandle> texts,

@@ -75,7 +75,8 @@ double toNumber(TextView t) {
   if (pos < s.size() && s[pos] == '.') {
     size_t fraction = 0;
     size_t at = pos + 1;
-    for (; at < s.size() && isDigit(s[at]); ++at, ++fraction) {}
+    for (; at < s.size() && isDigit(s[at]); ++at, ++fraction) {
+    }
     // A point belongs to the number only with digits after it: "100." is 100, "1.e5" is 1.
     if (fraction > 0) {
       number.append(s, pos, at - pos);

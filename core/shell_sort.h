@@ -16,7 +16,8 @@ enum class SortRequest : int32_t {
 };
 
 // Positions are 1-based. Only the result of ComparePivot is read.
-using SortCallback = int32_t (*)(SortRequest request, int32_t index, int32_t source, intptr_t context);
+using SortCallback = int32_t (*)(SortRequest request, int32_t index, int32_t source,
+                                 intptr_t context);
 
 // Sorts positions 1 ... count; callback(request, index, source) -> int32_t. Ascending moves an
 // element up past every earlier element of its chain that is greater, descending past every

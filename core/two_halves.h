@@ -1,5 +1,6 @@
 #pragma once
 // Splitting a long pass over a list between the two cores.
+#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <system_error>
@@ -10,12 +11,28 @@ namespace quorvan {
 // Below this many items a second thread costs more than it saves.
 inline constexpr size_t kTwoHalvesFrom = size_t(1) << 16;
 
+namespace two_halves_detail {
+// The threshold in force: kTwoHalvesFrom unless a test has lowered it.
+inline std::atomic<size_t> from{kTwoHalvesFrom};
+}  // namespace two_halves_detail
+
+// The number of items from which lists are split in two halves.
+inline size_t twoHalvesFrom() { return two_halves_detail::from.load(std::memory_order_relaxed); }
+
+// For tests and fuzz targets only: lists of `items` or more are split from now on, so that short
+// inputs reach the two-thread paths and their merges. Change it only while no pass over a list
+// runs: a pass and its caller read it more than once and must see the same value.
+inline void setTwoHalvesFromForTesting(size_t items) {
+  two_halves_detail::from.store(items, std::memory_order_relaxed);
+}
+
+// Where onTwoHalves cuts a list of `total` items.
+inline size_t twoHalvesMiddle(size_t total) { return total < twoHalvesFrom() ? total : total / 2; }
+
 // Calls work(first, last, half) for the halves [0, middle) (half 0, on the calling thread) and
-// [middle, total) (half 1, on a second thread) at once; lists shorter than kTwoHalvesFrom are
+// [middle, total) (half 1, on a second thread) at once; lists shorter than twoHalvesFrom() are
 // done on the calling thread alone, as half 0. `work` must only write what belongs to its own
 // range or half. After both halves are done, the first failure (if any) is thrown again.
-// Where onTwoHalves cuts a list of `total` items.
-inline size_t twoHalvesMiddle(size_t total) { return total < kTwoHalvesFrom ? total : total / 2; }
 
 template <class Work>
 void onTwoHalves(size_t total, Work&& work) {

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput input(data, size);
   const TextView value = input.rest();
   const Text kept = keepAlphanumericAndAt(value);
-  if (kept != keepCharacters(value, [](bool s, char c) { return s && (letter(c) || digit(c) || c == '@'); }))
+  if (kept != keepCharacters(
+                  value, [](bool s, char c) { return s && (letter(c) || digit(c) || c == '@'); }))
     abort();
   const Text noLetters = removeLetterBytes(value);
   if (noLetters != keepCharacters(value, [](bool s, char c) { return !(s && letter(c)); })) abort();
@@ -44,9 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       removeDigitBytes(noDigits) != noDigits)
     abort();
 
-  const bool hasDigit = keepCharacters(value, [](bool s, char c) { return s && digit(c); }).size() > 0;
-  const bool hasLetter = keepCharacters(value, [](bool s, char c) { return s && letter(c); }).size() > 0;
-  const bool hasOther = keepCharacters(value, [](bool s, char c) { return !(s && (letter(c) || digit(c))); }).size() > 0;
+  const bool hasDigit =
+      keepCharacters(value, [](bool s, char c) { return s && digit(c); }).size() > 0;
+  const bool hasLetter =
+      keepCharacters(value, [](bool s, char c) { return s && letter(c); }).size() > 0;
+  const bool hasOther = keepCharacters(value, [](bool s, char c) {
+                          return !(s && (letter(c) || digit(c)));
+                        }).size() > 0;
   if (containsDigit(value) != hasDigit || containsLetter(value) != hasLetter ||
       containsNonAlphanumeric(value) != hasOther)
     abort();

@@ -68,7 +68,8 @@ ssize_t servedRead(int, void* buffer, size_t size) {
     errno = EIO;
     return -1;
   }
-  size_t chunk = gChunks.empty() ? size : 1 + static_cast<unsigned char>(gChunks[gCall % gChunks.size()]);
+  size_t chunk =
+      gChunks.empty() ? size : 1 + static_cast<unsigned char>(gChunks[gCall % gChunks.size()]);
   size_t n = std::min({size, chunk, gBytes.size() - gServed});
   std::memcpy(buffer, gBytes.data() + gServed, n);
   gServed += n;

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <new>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "core/line_list.h"
 #include "io/line_reader.h"

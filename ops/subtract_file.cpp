@@ -124,21 +124,6 @@ ReadOutcome readCompareFile(TextView path, LineList& entries, TextView delimiter
   return outcome;
 }
 
-int32_t compareListCallback(EntrySort& sort, SortRequest request, int32_t index, int32_t source) {
-  switch (request) {
-    case SortRequest::SaveToPivot:
-    case SortRequest::StorePivot:
-      sort.entries.exchangeWith(index, sort.pivot);
-      return 0;
-    case SortRequest::MoveElement:
-      sort.entries.exchange(index, source);
-      return 0;
-    case SortRequest::ComparePivot:
-      return compareText(sort.pivot, sort.entries.at(index));
-  }
-  return 0;
-}
-
 int32_t sourceKeysCallback(KeyedLineSort& sort, SortRequest request, int32_t index,
                            int32_t source) {
   switch (request) {

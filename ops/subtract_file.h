@@ -24,15 +24,6 @@ ReadOutcome readCompareFile(TextView path, LineList& entries, TextView delimiter
                             int32_t scale, std::atomic<int32_t>& progress,
                             size_t blockSize = LineReader::kDefaultBlock);
 
-// Sort state over one list of entries (compareList): the list and its pivot slot, which is
-// empty before and after every sort.
-struct EntrySort {
-  LineList& entries;
-  LineHandle pivot;
-};
-// The sort callback over the entries: exchanges only, no counter and no progress.
-int32_t compareListCallback(EntrySort& sort, SortRequest request, int32_t index, int32_t source);
-
 // Sort state over the source keys with the working lines carried along: position i of both
 // lists belongs to the same line throughout the sort.
 struct KeyedLineSort {

@@ -36,7 +36,8 @@ mode_t newFileMode() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-      if (line.rfind("Umask:", 0) == 0) return mode_t(0666 & ~std::stoul(line.substr(6), nullptr, 8));
+      if (line.rfind("Umask:", 0) == 0)
+        return mode_t(0666 & ~std::stoul(line.substr(6), nullptr, 8));
     }
     return mode_t(0644);
   }();

@@ -51,8 +51,8 @@ std::optional<std::string> convert(UConverter* to, UConverter* from, std::string
   for (;;) {
     UErrorCode status = U_ZERO_ERROR;
     ucnv_convertEx(to, from, &target, out.data() + out.size(), &source, in.data() + in.size(),
-                   pivot.data(), &pivotSource, &pivotTarget, pivot.data() + pivot.size(),
-                   false, true, &status);
+                   pivot.data(), &pivotSource, &pivotTarget, pivot.data() + pivot.size(), false,
+                   true, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       size_t used = target - out.data();
       out.resize(out.size() * 2);

@@ -15,8 +15,12 @@ TEST(ToInt, ReadsTheLeadingInteger) {
       {"-99999999999", -2147483647 - 1},
       {"0x1A", 0},
       {"+7", 7},
-      {"\xA3\xAD" "5", -5},  // full-width minus
-      {"\xA1\xA1" "8", 8},   // full-width space is white space
+      {"\xA3\xAD"
+       "5",
+       -5},  // full-width minus
+      {"\xA1\xA1"
+       "8",
+       8},  // full-width space is white space
       {"\t\n-3", -3},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(toInt(text), value) << text;
@@ -24,13 +28,30 @@ TEST(ToInt, ReadsTheLeadingInteger) {
 
 TEST(ToNumber, ReadsTheLeadingDecimal) {
   const std::pair<std::string, double> cases[] = {
-      {"3.5kg", 3.5}, {"1e3", 1000},  {"1d3", 1000},        {".5", 0.5},
-      {"\xA3\xAD" "2", -2}, {"abc", 0}, {"", 0},          {"inf", 0},
-      {"nan", 0},     {"0x10", 0},    {"2e", 2},            {"-.25e+2x", -25},
-      {"1.", 1},      {".", 0},       {"\xA3\xB1\xA3\xAE\xA3\xB5", 1.5},
+      {"3.5kg", 3.5},
+      {"1e3", 1000},
+      {"1d3", 1000},
+      {".5", 0.5},
+      {"\xA3\xAD"
+       "2",
+       -2},
+      {"abc", 0},
+      {"", 0},
+      {"inf", 0},
+      {"nan", 0},
+      {"0x10", 0},
+      {"2e", 2},
+      {"-.25e+2x", -25},
+      {"1.", 1},
+      {".", 0},
+      {"\xA3\xB1\xA3\xAE\xA3\xB5", 1.5},
       // A point without digits after it ends the number, exponent and all.
-      {"100.", 100},  {"1.e5", 1},    {"-2.E3", -2},        {"7.d2x", 7},
-      {".e5", 0},     {"1.5e2", 150},
+      {"100.", 100},
+      {"1.e5", 1},
+      {"-2.E3", -2},
+      {"7.d2x", 7},
+      {".e5", 0},
+      {"1.5e2", 150},
   };
   for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(toNumber(text), value) << text;
 }

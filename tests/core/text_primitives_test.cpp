@@ -31,7 +31,8 @@ TEST(SplitText, CutsAtEverySeparatorAndDropsAnEmptyRest) {
       {"\x88\x40@x", "@", {"\x88\x40", "x"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(splitText(c.text, c.separator), c.pieces) << "'" << c.text << "' at '" << c.separator << "'";
+    EXPECT_EQ(splitText(c.text, c.separator), c.pieces)
+        << "'" << c.text << "' at '" << c.separator << "'";
   }
 }
 
@@ -70,13 +71,18 @@ TEST(Spaces, TrimAndRemoveBothWidths) {
   EXPECT_EQ(trimBothEnds("\tx "), "\tx");
   EXPECT_EQ(trimBothEnds("   "), "");
   EXPECT_EQ(trimBothEnds(""), "");
-  EXPECT_EQ(removeAllSpaces(" a\xA1\xA1" "b "), "ab");
+  EXPECT_EQ(removeAllSpaces(" a\xA1\xA1"
+                            "b "),
+            "ab");
   // A1 A1 only counts where a character starts: B0 A1 then A1 41 are two characters.
   EXPECT_EQ(removeAllSpaces("\xB0\xA1\xA1\x41"), "\xB0\xA1\xA1\x41");
 }
 
 TEST(CaseAndCodes, ChangeOnlySingleByteLetters) {
-  EXPECT_EQ(toUpperCase("ab\x81" "aZ"), "AB\x81" "aZ");
+  EXPECT_EQ(toUpperCase("ab\x81"
+                        "aZ"),
+            "AB\x81"
+            "aZ");
   EXPECT_EQ(charFromCode(65), "A");
   EXPECT_EQ(charFromCode(256 + 66), "B");
   EXPECT_EQ(charFromCode(0), "");

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tests/support/two_halves_threshold.h"
+
 namespace quorvan {
 namespace {
 
@@ -21,6 +23,29 @@ TEST(OnTwoHalves, CoversEveryItemOnceInTwoHalvesOfLongLists) {
     EXPECT_EQ(seen, std::vector<int>(total, 1)) << total;
     EXPECT_EQ(halves.load(), total >= kTwoHalvesFrom ? 3 : 1) << total;
   }
+}
+
+TEST(OnTwoHalves, ALoweredThresholdSplitsShortListsUntilItIsRestored) {
+  auto halvesOf = [](size_t total) {
+    std::vector<int> seen(total, 0);
+    std::atomic<int> halves{0};
+    onTwoHalves(total, [&](size_t first, size_t last, int half) {
+      halves += 1 << half;
+      for (size_t i = first; i < last; ++i) ++seen[i];
+    });
+    EXPECT_EQ(seen, std::vector<int>(total, 1)) << total;
+    return halves.load();
+  };
+  {
+    testing::LoweredTwoHalvesFrom lowered(2);
+    EXPECT_EQ(twoHalvesFrom(), 2u);
+    EXPECT_EQ(halvesOf(1), 1);
+    EXPECT_EQ(twoHalvesMiddle(2), 1u);
+    EXPECT_EQ(halvesOf(2), 3);
+    EXPECT_EQ(halvesOf(7), 3);
+  }
+  EXPECT_EQ(twoHalvesFrom(), kTwoHalvesFrom);
+  EXPECT_EQ(halvesOf(7), 1);
 }
 
 TEST(OnTwoHalves, AFailureIsThrownAfterBothHalvesFinished) {

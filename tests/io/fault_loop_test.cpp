@@ -22,6 +22,8 @@
 namespace quorvan {
 namespace {
 
+using platform::realSysCalls;
+using platform::sysCalls;
 using testing::linesOf;
 using testing::listFolder;
 using testing::makeLines;
@@ -29,8 +31,6 @@ using testing::readFile;
 using testing::RecordingHost;
 using testing::TempDir;
 using testing::writeFile;
-using platform::realSysCalls;
-using platform::sysCalls;
 
 // Fails the Nth call of the seam, counting every entry a write can fail at. A failing close
 // still closes, so no descriptor leaks. unlink is never failed: it is how a failure cleans up.
@@ -43,19 +43,29 @@ void armFailureAt(int n) {
   gCalls = 0;
   gFailAt = n;
   auto& s = sysCalls();
-  s.open = [](const char* p, int f, mode_t m) { return failNow() ? (errno = EACCES, -1) : realSysCalls().open(p, f, m); };
-  s.read = [](int fd, void* b, size_t n) -> ssize_t { return failNow() ? (errno = EIO, -1) : realSysCalls().read(fd, b, n); };
+  s.open = [](const char* p, int f, mode_t m) {
+    return failNow() ? (errno = EACCES, -1) : realSysCalls().open(p, f, m);
+  };
+  s.read = [](int fd, void* b, size_t n) -> ssize_t {
+    return failNow() ? (errno = EIO, -1) : realSysCalls().read(fd, b, n);
+  };
   s.write = [](int fd, const void* b, size_t n) -> ssize_t {
     return failNow() ? (errno = ENOSPC, -1) : realSysCalls().write(fd, b, n);
   };
   s.fdatasync = [](int fd) { return failNow() ? (errno = EIO, -1) : realSysCalls().fdatasync(fd); };
-  s.fchmod = [](int fd, mode_t m) { return failNow() ? (errno = EPERM, -1) : realSysCalls().fchmod(fd, m); };
+  s.fchmod = [](int fd, mode_t m) {
+    return failNow() ? (errno = EPERM, -1) : realSysCalls().fchmod(fd, m);
+  };
   s.close = [](int fd) {
     int r = realSysCalls().close(fd);
     return failNow() ? (errno = EIO, -1) : r;
   };
-  s.rename = [](const char* a, const char* b) { return failNow() ? (errno = EXDEV, -1) : realSysCalls().rename(a, b); };
-  s.link = [](const char* a, const char* b) { return failNow() ? (errno = EMLINK, -1) : realSysCalls().link(a, b); };
+  s.rename = [](const char* a, const char* b) {
+    return failNow() ? (errno = EXDEV, -1) : realSysCalls().rename(a, b);
+  };
+  s.link = [](const char* a, const char* b) {
+    return failNow() ? (errno = EMLINK, -1) : realSysCalls().link(a, b);
+  };
   s.mkstemp = [](char* t) { return failNow() ? (errno = EACCES, -1) : realSysCalls().mkstemp(t); };
 }
 
@@ -203,7 +213,8 @@ TEST(FaultLoop, SplitPublishesAllPartsOrNone) {
         return message == "导出完毕！";
       },
       [&](int n) {
-        EXPECT_EQ(message.rfind("注意：无法写入文件：" + dir.path() + "/", 0), 0u) << n << ": " << message;
+        EXPECT_EQ(message.rfind("注意：无法写入文件：" + dir.path() + "/", 0), 0u)
+            << n << ": " << message;
         EXPECT_NE(message.find("_in.txt"), std::string::npos) << n << ": " << message;
         EXPECT_EQ(snapshot(dir.path()), before) << n;
         EXPECT_EQ(linesOf(state.store.workingLines), kLines) << n;

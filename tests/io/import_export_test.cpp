@@ -58,7 +58,9 @@ TEST(ImportLines, ReadsTheSameLinesWhateverTheLineEnds) {
 TEST(ImportLines, SaysWhenANulOrSubByteEndedTheData) {
   ImportRun run = importBytes("a\r\nb\0c\r\n"s);
   EXPECT_EQ(run.lines, (Lines{"a", "b"}));
-  EXPECT_EQ(run.message, "导入完毕，总数：2 行！\n注意：文件在第 5 字节处有结束符（NUL 或 SUB），其后的数据没有读取！");
+  EXPECT_EQ(run.message,
+            "导入完毕，总数：2 行！\n注意：文件在第 5 字节处有结束符（NUL 或 "
+            "SUB），其后的数据没有读取！");
   // A SUB that is the very last byte (the end-of-file mark of DOS text files) leaves nothing out.
   for (const std::string& bytes : {"a\r\nb\x1A"s, "a\r\nb\r\n\x1A"s}) {
     run = importBytes(bytes);
@@ -66,7 +68,9 @@ TEST(ImportLines, SaysWhenANulOrSubByteEndedTheData) {
     EXPECT_EQ(run.message, "导入完毕，总数：2 行！");
   }
   run = importBytes("a\r\nb\x1A\x1A"s);
-  EXPECT_EQ(run.message, "导入完毕，总数：2 行！\n注意：文件在第 5 字节处有结束符（NUL 或 SUB），其后的数据没有读取！");
+  EXPECT_EQ(run.message,
+            "导入完毕，总数：2 行！\n注意：文件在第 5 字节处有结束符（NUL 或 "
+            "SUB），其后的数据没有读取！");
 }
 
 TEST(ImportLines, FollowsTheFileFrameAndRemembersThePath) {
@@ -105,7 +109,9 @@ TEST(ImportLines, ASecondImportReplacesTheFirst) {
 TEST(ImportLines, AFileThatCannotBeReadChangesNothing) {
   TempDir dir;
   mkfifo(dir.file("fifo").c_str(), 0600);
-  writeFile(dir.file("utf16.txt"), "\xFF\xFE" "a\0"s);
+  writeFile(dir.file("utf16.txt"),
+            "\xFF\xFE"
+            "a\0"s);
   const std::string paths[] = {dir.file("missing.txt"), dir.path(), dir.file("fifo"),
                                dir.file("utf16.txt")};
   for (const auto& path : paths) {
@@ -118,7 +124,8 @@ TEST(ImportLines, AFileThatCannotBeReadChangesNothing) {
     ImportLines(job);
     EXPECT_EQ(linesOf(state.store.workingLines), Lines{"keep"}) << path;
     EXPECT_EQ(state.store.lastImportedPath, "before.txt");
-    EXPECT_EQ(host.calls("showMessage error 注意：无法读取文件：" + path).size(), 1u) << host.lastMessage();
+    EXPECT_EQ(host.calls("showMessage error 注意：无法读取文件：" + path).size(), 1u)
+        << host.lastMessage();
     EXPECT_EQ(host.calls("setItemCount"), Lines{"setItemCount 1"});
     EXPECT_FALSE(platform::fileExists(dir.file("missing.txt")));  // never created
   }
@@ -230,7 +237,8 @@ TEST(ExportLines, AFailedWriteSaysSoAndKeepsTheOldFile) {
     host.answerDialog(target);
     Job job(state, host, FrameKind::File);
     ExportLines(job);
-    EXPECT_EQ(host.calls("showMessage error 注意：无法写入文件：" + target).size(), 1u) << host.lastMessage();
+    EXPECT_EQ(host.calls("showMessage error 注意：无法写入文件：" + target).size(), 1u)
+        << host.lastMessage();
   }
   EXPECT_EQ(testing::listFolder(dir.path()), Lines{"folder.txt"});
 }

@@ -61,13 +61,20 @@ TEST(LineReader, FollowsTheLineRulesAtEveryBlockSize) {
       {"a\nb\n", {"a", "b"}},
       {"a\r\n\r\nb\r\n", {"a", "", "b"}},
       {"a\0b\r\n"s, {"a"}},
-      {"a\x1A" "b", {"a"}},
-      {"x\ry\r\r\n", {"x\ry\r"}},          // one CR removed, inner CR kept
+      {"a\x1A"
+       "b",
+       {"a"}},
+      {"x\ry\r\r\n", {"x\ry\r"}},  // one CR removed, inner CR kept
       {"last\r", {"last"}},
       {"\xD6\xD0\n\xD6\xD0", {"\xD6\xD0", "\xD6\xD0"}},
-      {"\x81\n" "b\n", {"\x81\nb"}},       // LF as a trail byte ends nothing
-      {"\x81\x1A" "b", {"\x81\x1A" "b"}},  // nor does SUB
-      {"end\x81", {"end\x81"}},            // a lone lead byte at the end
+      {"\x81\n"
+       "b\n",
+       {"\x81\nb"}},  // LF as a trail byte ends nothing
+      {"\x81\x1A"
+       "b",
+       {"\x81\x1A"
+        "b"}},                   // nor does SUB
+      {"end\x81", {"end\x81"}},  // a lone lead byte at the end
       {"", {}},
   };
   for (const auto& c : cases) {
@@ -98,7 +105,8 @@ TEST(LineReader, MatchesTheReferenceOnRandomBytes) {
     Lines expected = referenceLines(bytes, &stopped);
     for (size_t block : kBlocks) {
       LineReader::Status last;
-      ASSERT_EQ(readAll(dir.file("f"), block, &last), expected) << "round " << round << " block " << block;
+      ASSERT_EQ(readAll(dir.file("f"), block, &last), expected)
+          << "round " << round << " block " << block;
       EXPECT_EQ(last, stopped ? LineReader::Status::Stopped : LineReader::Status::End);
     }
   }
@@ -121,7 +129,8 @@ TEST(LineReader, ToldTheOffsetOfTheStoppingByte) {
   ASSERT_TRUE(file.open(dir.file("f")));
   LineReader reader(file, 3);
   TextView line;
-  while (reader.next(line) == LineReader::Status::Line) {}
+  while (reader.next(line) == LineReader::Status::Line) {
+  }
   EXPECT_EQ(reader.stopOffset(), 6);
 }
 

@@ -26,8 +26,8 @@ using testing::RecordingHost;
 using testing::TempDir;
 using testing::writeFile;
 
-const std::vector<std::string> kFrameOpen = {"setEnabled 按钮1 0", "setEnabled 按钮2 0",
-                                             "setEnabled 按钮3 0", "setEnabled 分组框1 0",
+const std::vector<std::string> kFrameOpen = {"setEnabled 按钮1 0",   "setEnabled 按钮2 0",
+                                             "setEnabled 按钮3 0",   "setEnabled 分组框1 0",
                                              "setEnabled 选择夹2 0", "setProgressBar 0"};
 const std::vector<std::string> kFrameEnable = {"setEnabled 按钮1 1", "setEnabled 按钮2 1",
                                                "setEnabled 按钮3 1", "setEnabled 分组框1 1",
@@ -65,7 +65,10 @@ TEST(FileNameOf, TakesThePartAfterTheLastSeparator) {
            Case{"folder/", ""},
            Case{"", ""},
            // 81 5C is one character: its second byte is no backslash.
-           Case{"C:\\d\\\x81\x5C" "a.txt", "\x81\x5C" "a.txt"},
+           Case{"C:\\d\\\x81\x5C"
+                "a.txt",
+                "\x81\x5C"
+                "a.txt"},
        }) {
     EXPECT_EQ(fileNameOf(c.path), c.name) << c.path;
   }
@@ -96,9 +99,13 @@ TEST_F(MergeFilesTest, AppendsEachFilesLinesAfterTheLinesInOrder) {
 
   EXPECT_EQ(linesOf(state.store.workingLines),
             concat({numbered("w", 1, 10), {"a1", "a2", "a3", "b1", "b2"}}));
-  EXPECT_EQ(host.calls(), concat({{"clearItems"}, kFrameOpen, {"setProgressBar 0", "setProgressBar 0"},
-                                  {"setControlText 编辑框11 ", "setProgressBar 100", "setItemCount 15"},
-                                  kFrameEnable, {"showMessage info 导入完毕，现在总数：15 行！"}}));
+  EXPECT_EQ(host.calls(),
+            concat({{"clearItems"},
+                    kFrameOpen,
+                    {"setProgressBar 0", "setProgressBar 0"},
+                    {"setControlText 编辑框11 ", "setProgressBar 100", "setItemCount 15"},
+                    kFrameEnable,
+                    {"showMessage info 导入完毕，现在总数：15 行！"}}));
   EXPECT_EQ(linesOf(state.store.removedLines), std::vector<std::string>{"removed"});
   EXPECT_EQ(state.store.lastImportedPath, "/in/list.txt");
 
@@ -111,23 +118,27 @@ TEST_F(MergeFilesTest, AppendsEachFilesLinesAfterTheLinesInOrder) {
 
 TEST_F(MergeFilesTest, NamesTheFilesThatCouldNotBeRead) {
   writeFile(dir.file("a.txt"), "a1\r\na2\r\n");
-  writeFile(dir.file("utf16.txt"), std::string("\xFF\xFE" "a\0\r\0\n\0", 8));
+  writeFile(dir.file("utf16.txt"), std::string("\xFF\xFE"
+                                               "a\0\r\0\n\0",
+                                               8));
   std::filesystem::create_directory(dir.file("folder.txt"));
   const std::string missing = dir.file("missing.txt");
-  host.setGbkText("编辑框11", missing + "|" + dir.file("a.txt") + "|" + dir.file("folder.txt") + "|" +
-                                  dir.file("utf16.txt") + "|" + dir.file("a.txt"));
+  host.setGbkText("编辑框11", missing + "|" + dir.file("a.txt") + "|" + dir.file("folder.txt") +
+                                  "|" + dir.file("utf16.txt") + "|" + dir.file("a.txt"));
   run();
 
   // A file listed twice is merged twice; the unreadable ones add nothing.
   EXPECT_EQ(linesOf(state.store.workingLines), (std::vector<std::string>{"a1", "a2", "a1", "a2"}));
-  EXPECT_EQ(host.messages(), std::vector<std::string>{"导入完毕，现在总数：4 行！\n以下文件无法读取：\n" +
-                                                      missing + "\n" + dir.file("folder.txt") + "\n" +
-                                                      dir.file("utf16.txt")});
+  EXPECT_EQ(host.messages(),
+            std::vector<std::string>{"导入完毕，现在总数：4 行！\n以下文件无法读取：\n" + missing +
+                                     "\n" + dir.file("folder.txt") + "\n" + dir.file("utf16.txt")});
   EXPECT_EQ(host.text("编辑框11"), "");
 }
 
 TEST_F(MergeFilesTest, SaysWhereAFileStoppedEarly) {
-  writeFile(dir.file("c.txt"), std::string("c1\r\nc2\r\n\x1A" "c3\r\n", 11));
+  writeFile(dir.file("c.txt"), std::string("c1\r\nc2\r\n\x1A"
+                                           "c3\r\n",
+                                           11));
   host.setGbkText("编辑框11", dir.file("c.txt"));
   run();
   EXPECT_EQ(linesOf(state.store.workingLines), (std::vector<std::string>{"c1", "c2"}));
@@ -173,13 +184,15 @@ class SplitExportTest : public ::testing::Test {
 
 TEST_F(SplitExportTest, WritesNearlyEqualPartsInOrder) {
   run("3");
-  EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"1_list.txt", "2_list.txt", "3_list.txt"}));
+  EXPECT_EQ(listFolder(dir.path()),
+            (std::vector<std::string>{"1_list.txt", "2_list.txt", "3_list.txt"}));
   EXPECT_EQ(part(1), "L1\r\nL2\r\nL3\r\n");
   EXPECT_EQ(part(2), "L4\r\n\r\nL6\r\n");
   EXPECT_EQ(part(3), "L7\r\nL8\r\nL9\r\nL10\r\n");
   // The job only reads the lines: the list view keeps its rows.
-  EXPECT_EQ(host.calls(), concat({kFrameOpen, {"setProgressBar 100"}, kFrameEnable,
-                                  {"showMessage info 导出完毕！"}}));
+  EXPECT_EQ(
+      host.calls(),
+      concat({kFrameOpen, {"setProgressBar 100"}, kFrameEnable, {"showMessage info 导出完毕！"}}));
   EXPECT_EQ(state.store.workingLines.count(), 10);
   EXPECT_EQ(state.store.progress(), 100);
 }
@@ -213,7 +226,8 @@ TEST_F(SplitExportTest, NoCountOrNoFolderEndsSilently) {
 TEST_F(SplitExportTest, AFolderThatIsGoneIsReported) {
   host.setGbkText("编辑框36", dir.file("gone"));
   run("2");
-  EXPECT_EQ(host.lastMessage().rfind("注意：无法写入文件：" + dir.file("gone") + "/1_list.txt\n", 0), 0u)
+  EXPECT_EQ(
+      host.lastMessage().rfind("注意：无法写入文件：" + dir.file("gone") + "/1_list.txt\n", 0), 0u)
       << host.lastMessage();
   EXPECT_TRUE(listFolder(dir.path()).empty());
 }
@@ -255,7 +269,8 @@ TEST_F(SplitExportTest, AFolderThatIsAFileIsReported) {
   writeFile(dir.file("plain"), "x");
   host.setGbkText("编辑框36", dir.file("plain"));
   run("2");
-  EXPECT_EQ(host.lastMessage().rfind("注意：无法写入文件：" + dir.file("plain") + "/1_list.txt\n", 0), 0u)
+  EXPECT_EQ(
+      host.lastMessage().rfind("注意：无法写入文件：" + dir.file("plain") + "/1_list.txt\n", 0), 0u)
       << host.lastMessage();
   EXPECT_EQ(host.calls("showMessage error").size(), 1u);
   EXPECT_EQ(readFile(dir.file("plain")), "x");
@@ -322,7 +337,8 @@ TEST_F(SplitExportTest, AFailingPartLeavesEveryExistingFileAsItWas) {
                         Case{"first rename fails", Failing::Rename, 1, EACCES, 1}}) {
     SCOPED_TRACE(c.name);
     TempDir out;
-    for (int i = 1; i <= 3; ++i) writeFile(out.file(std::to_string(i) + "_list.txt"), "old " + std::to_string(i));
+    for (int i = 1; i <= 3; ++i)
+      writeFile(out.file(std::to_string(i) + "_list.txt"), "old " + std::to_string(i));
     host.setGbkText("编辑框36", out.path());
     host.clearCalls();
     {
@@ -335,7 +351,8 @@ TEST_F(SplitExportTest, AFailingPartLeavesEveryExistingFileAsItWas) {
     EXPECT_EQ(host.calls("showMessage error").size(), 1u);
     EXPECT_EQ(host.calls().back().rfind("showMessage", 0), 0u);  // controls enabled before it
     // No temporary file is left and no old file was touched.
-    EXPECT_EQ(listFolder(out.path()), (std::vector<std::string>{"1_list.txt", "2_list.txt", "3_list.txt"}));
+    EXPECT_EQ(listFolder(out.path()),
+              (std::vector<std::string>{"1_list.txt", "2_list.txt", "3_list.txt"}));
     for (int i = 1; i <= 3; ++i) {
       EXPECT_EQ(readFile(out.file(std::to_string(i) + "_list.txt")), "old " + std::to_string(i));
     }

@@ -55,12 +55,12 @@ int inChild(const std::function<int()>& check) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-#define CHECK_OR_EXIT(n, condition)                                  \
-  do {                                                               \
-    if (!(condition)) {                                              \
-      std::fprintf(stderr, "check %d failed: %s\n", n, #condition);  \
-      return n;                                                      \
-    }                                                                \
+#define CHECK_OR_EXIT(n, condition)                                 \
+  do {                                                              \
+    if (!(condition)) {                                             \
+      std::fprintf(stderr, "check %d failed: %s\n", n, #condition); \
+      return n;                                                     \
+    }                                                               \
   } while (false)
 
 std::string exportTo(EngineState& state, const std::string& target) {
@@ -134,13 +134,15 @@ TEST(RealFaults, PermissionDeniedIsReportedAndChangesNothing) {
     host.answerDialog(dir.file("secret.txt"));
     Job job(state, host, FrameKind::File);
     ImportLines(job);
-    CHECK_OR_EXIT(1, host.lastMessage().rfind("注意：无法读取文件：" + dir.file("secret.txt") + "\n", 0) == 0);
+    CHECK_OR_EXIT(1, host.lastMessage().rfind(
+                         "注意：无法读取文件：" + dir.file("secret.txt") + "\n", 0) == 0);
     CHECK_OR_EXIT(2, linesOf(state.store.workingLines) == std::vector<std::string>{"keep"});
 
     std::string message = exportTo(state, dir.file("locked.txt"));
     CHECK_OR_EXIT(3, message.rfind("注意：无法写入文件：" + dir.file("locked.txt") + "\n", 0) == 0);
     message = exportTo(state, dir.file("closed/out.txt"));
-    CHECK_OR_EXIT(4, message.rfind("注意：无法写入文件：" + dir.file("closed/out.txt") + "\n", 0) == 0);
+    CHECK_OR_EXIT(
+        4, message.rfind("注意：无法写入文件：" + dir.file("closed/out.txt") + "\n", 0) == 0);
 
     // The removed-lines file goes beside the program, whose folder nobody may not write to.
     if (access(programDirectory().c_str(), W_OK) == 0) return 0;
@@ -148,7 +150,8 @@ TEST(RealFaults, PermissionDeniedIsReportedAndChangesNothing) {
     RecordingHost other;
     Job removed(state, other, FrameKind::File);
     WriteRemovedLines(removed);
-    CHECK_OR_EXIT(5, other.lastMessage().rfind("注意：无法写入文件：" + programDirectory() + "/", 0) == 0);
+    CHECK_OR_EXIT(
+        5, other.lastMessage().rfind("注意：无法写入文件：" + programDirectory() + "/", 0) == 0);
     CHECK_OR_EXIT(6, linesOf(state.store.removedLines) == std::vector<std::string>{"r"});
     return 0;
   });
@@ -157,7 +160,8 @@ TEST(RealFaults, PermissionDeniedIsReportedAndChangesNothing) {
   chmod(dir.file("locked.txt").c_str(), 0644);
   EXPECT_EQ(readFile(dir.file("locked.txt")), "old\r\n");
   EXPECT_TRUE(listFolder(dir.file("closed")).empty());
-  EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"closed", "locked.txt", "secret.txt"}));
+  EXPECT_EQ(listFolder(dir.path()),
+            (std::vector<std::string>{"closed", "locked.txt", "secret.txt"}));
 }
 
 // A file-size limit makes the write fail (EFBIG) instead of killing the process.
@@ -210,7 +214,8 @@ TEST(RealFaults, RunningOutOfMemoryWhileImportingKeepsTheOldLines) {
     host.answerDialog(dir.file("big.txt"));
     Job job(state, host, FrameKind::File);
     ImportLines(job);
-    CHECK_OR_EXIT(1, host.lastMessage() == "注意：无法读取文件：" + dir.file("big.txt") + "\n内存不足。");
+    CHECK_OR_EXIT(
+        1, host.lastMessage() == "注意：无法读取文件：" + dir.file("big.txt") + "\n内存不足。");
     CHECK_OR_EXIT(2, linesOf(state.store.workingLines) == std::vector<std::string>{"keep"});
     return 0;
   });

@@ -49,18 +49,31 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ColumnSortTest,
     ::testing::Values(
         // By bytes "10" comes before "2", and "2" before "9".
-        SortCase{"TextAscending", {"a,10", "b,9", "c,2"}, "2", false, false, {"a,10", "c,2", "b,9"}},
-        SortCase{"TextDescending", {"a,10", "b,9", "c,2"}, "2", false, true, {"b,9", "c,2", "a,10"}},
-        SortCase{"NumericAscending", {"a,10", "b,9", "c,2"}, "2", true, false, {"c,2", "b,9", "a,10"}},
-        SortCase{"NumericDescending", {"a,10", "b,9", "c,2"}, "2", true, true, {"a,10", "b,9", "c,2"}},
+        SortCase{
+            "TextAscending", {"a,10", "b,9", "c,2"}, "2", false, false, {"a,10", "c,2", "b,9"}},
+        SortCase{
+            "TextDescending", {"a,10", "b,9", "c,2"}, "2", false, true, {"b,9", "c,2", "a,10"}},
+        SortCase{
+            "NumericAscending", {"a,10", "b,9", "c,2"}, "2", true, false, {"c,2", "b,9", "a,10"}},
+        SortCase{
+            "NumericDescending", {"a,10", "b,9", "c,2"}, "2", true, true, {"a,10", "b,9", "c,2"}},
         // A line without the column has the empty key: first as text, zero as a number.
         SortCase{"MissingColumnText", {"b,2", "z", "a,1"}, "2", false, false, {"z", "a,1", "b,2"}},
-        SortCase{"MissingColumnNumeric", {"b,5", "z", "a,-1"}, "2", true, false, {"a,-1", "z", "b,5"}},
+        SortCase{
+            "MissingColumnNumeric", {"b,5", "z", "a,-1"}, "2", true, false, {"a,-1", "z", "b,5"}},
         SortCase{"ColumnBeyondEveryLine", {"b,2", "a,1"}, "7", false, false, {"b,2", "a,1"}},
         // Within 1e-7 two keys are equal and keep their places; beyond it they are ordered.
-        SortCase{"WithinTolerance", {"p,1.00000002", "q,1.00000001"}, "2", true, false,
+        SortCase{"WithinTolerance",
+                 {"p,1.00000002", "q,1.00000001"},
+                 "2",
+                 true,
+                 false,
                  {"p,1.00000002", "q,1.00000001"}},
-        SortCase{"BeyondTolerance", {"p,1.0000003", "q,1.0000001"}, "2", true, false,
+        SortCase{"BeyondTolerance",
+                 {"p,1.0000003", "q,1.0000001"},
+                 "2",
+                 true,
+                 false,
                  {"q,1.0000001", "p,1.0000003"}},
         SortCase{"EmptyList", {}, "1", false, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -120,12 +133,12 @@ TEST(ColumnSort, RunsInTheJobFrameAndMakesTheEnginesCalls) {
   // Two lines: save, compare, move, store.
   EXPECT_EQ(state.sort.calls, 4u);
   EXPECT_EQ(state.sort.count, 2);
-  EXPECT_EQ(host.calls(), (std::vector<std::string>{
-                              "setEnabled 按钮1 0", "setEnabled 按钮2 0", "setEnabled 按钮3 0",
-                              "setEnabled 分组框1 0", "setEnabled 选择夹2 0", "setProgressBar 0",
-                              "clearItems", "setProgressBar 100", "setItemCount 2",
-                              "setEnabled 按钮1 1", "setEnabled 按钮2 1", "setEnabled 按钮3 1",
-                              "setEnabled 分组框1 1", "setEnabled 选择夹2 1"}));
+  EXPECT_EQ(host.calls(),
+            (std::vector<std::string>{
+                "setEnabled 按钮1 0", "setEnabled 按钮2 0", "setEnabled 按钮3 0",
+                "setEnabled 分组框1 0", "setEnabled 选择夹2 0", "setProgressBar 0", "clearItems",
+                "setProgressBar 100", "setItemCount 2", "setEnabled 按钮1 1", "setEnabled 按钮2 1",
+                "setEnabled 按钮3 1", "setEnabled 分组框1 1", "setEnabled 选择夹2 1"}));
 }
 
 TEST(ColumnSort, BadSettingsAreRefusedBeforeTheFrameOpens) {
@@ -133,8 +146,8 @@ TEST(ColumnSort, BadSettingsAreRefusedBeforeTheFrameOpens) {
     const char* delimiter;
     const char* column;
   };
-  for (const Refusal& r : {Refusal{"", "2"}, Refusal{",", ""}, Refusal{",", "0"}, Refusal{",", "-1"},
-                           Refusal{",", "abc"}}) {
+  for (const Refusal& r : {Refusal{"", "2"}, Refusal{",", ""}, Refusal{",", "0"},
+                           Refusal{",", "-1"}, Refusal{",", "abc"}}) {
     EngineState state;
     state.store.workingLines = makeLines({"b,2", "a,1"});
     RecordingHost host;

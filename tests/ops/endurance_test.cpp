@@ -81,7 +81,8 @@ TEST(Endurance, TwoHundredJobsInARowOnOneState) {
     }
     ASSERT_EQ(state.store.workingLines.count(), 400) << host.lastMessage();
     for (const OperationEntry& entry : operationTable()) {
-      SCOPED_TRACE(std::string(entry.caption) + " with " + std::to_string(state.store.workingLines.count()));
+      SCOPED_TRACE(std::string(entry.caption) + " with " +
+                   std::to_string(state.store.workingLines.count()));
       Job job(state, host, entry.frame);
       entry.body(job);
       ++jobs;

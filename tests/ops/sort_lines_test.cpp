@@ -10,6 +10,8 @@
 
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/sort_reference.h"
+#include "tests/support/two_halves_threshold.h"
 
 namespace quorvan {
 namespace {
@@ -17,6 +19,8 @@ namespace {
 using testing::linesOf;
 using testing::makeLines;
 using testing::RecordingHost;
+using testing::sortLinesCallback;
+using testing::sortWorkingLines;
 using Lines = std::vector<std::string>;
 
 Lines sortedByJob(const Lines& lines, bool descending, RecordingHost& host) {
@@ -58,6 +62,32 @@ TEST(SortLines, OrdersByBytesAndDescendingIsTheExactReverse) {
     Lines descending(c.ascending.rbegin(), c.ascending.rend());
     EXPECT_EQ(sortedByJob(c.lines, true, host), descending);
     EXPECT_TRUE(host.messages().empty());
+  }
+}
+
+// The fast sort against the step-by-step reference, on one thread and with the two-thread
+// threshold lowered so that short lists are sorted in halves and merged.
+TEST(SortLines, GivesTheReferencesBytesOnOneAndTwoThreads) {
+  std::mt19937 random(7);
+  for (size_t threshold : {kTwoHalvesFrom, size_t(2), size_t(5)}) {
+    testing::LoweredTwoHalvesFrom lowered(threshold);
+    for (size_t count : {size_t(1), size_t(2), size_t(3), size_t(17), size_t(800)}) {
+      Lines lines(count);
+      for (auto& line : lines) {
+        line.assign(1 + random() % 3,
+                    "\xD6\xD0"
+                    "aZ9 "[random() % 6]);
+        line += std::to_string(random() % 50) + std::string(random() % 18, 'x');
+      }
+      for (bool descending : {false, true}) {
+        EngineState reference;
+        reference.store.workingLines = makeLines(lines);
+        sortWorkingLines(reference, descending);
+        RecordingHost host;
+        EXPECT_EQ(sortedByJob(lines, descending, host), linesOf(reference.store.workingLines))
+            << threshold << " " << count << " " << descending;
+      }
+    }
   }
 }
 

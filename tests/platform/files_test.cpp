@@ -14,9 +14,9 @@
 namespace quorvan::platform {
 namespace {
 
-using quorvan::testing::TempDir;
 using quorvan::testing::listFolder;
 using quorvan::testing::readFile;
+using quorvan::testing::TempDir;
 using quorvan::testing::writeFile;
 
 TEST(InputFile, ReadsOnlyRegularFiles) {
@@ -30,7 +30,8 @@ TEST(InputFile, ReadsOnlyRegularFiles) {
   EXPECT_EQ(file.read(buffer, sizeof buffer), 0);
 
   ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
-  const std::string refused[] = {dir.file("missing.txt"), dir.path(), dir.file("fifo"), "/dev/zero", ""};
+  const std::string refused[] = {dir.file("missing.txt"), dir.path(), dir.file("fifo"), "/dev/zero",
+                                 ""};
   for (const auto& path : refused) {
     InputFile other;
     EXPECT_FALSE(other.open(path)) << path;
@@ -85,14 +86,49 @@ TEST(AtomicFileWriter, AFailureAtAnyStepKeepsTheOldFile) {
     void (*arm)(SysCalls&);
   };
   const Step steps[] = {
-      {"mkstemp", [](SysCalls& s) { s.mkstemp = [](char*) { errno = EACCES; return -1; }; }},
-      {"write", [](SysCalls& s) { s.write = [](int, const void*, size_t) -> ssize_t { errno = ENOSPC; return -1; }; }},
-      {"fchmod", [](SysCalls& s) { s.fchmod = [](int, mode_t) { errno = EPERM; return -1; }; }},
-      {"fdatasync", [](SysCalls& s) { s.fdatasync = [](int) { errno = EIO; return -1; }; }},
-      {"close", [](SysCalls& s) {
-         s.close = [](int fd) { realSysCalls().close(fd); errno = EIO; return -1; };
+      {"mkstemp",
+       [](SysCalls& s) {
+         s.mkstemp = [](char*) {
+           errno = EACCES;
+           return -1;
+         };
        }},
-      {"rename", [](SysCalls& s) { s.rename = [](const char*, const char*) { errno = EXDEV; return -1; }; }},
+      {"write",
+       [](SysCalls& s) {
+         s.write = [](int, const void*, size_t) -> ssize_t {
+           errno = ENOSPC;
+           return -1;
+         };
+       }},
+      {"fchmod",
+       [](SysCalls& s) {
+         s.fchmod = [](int, mode_t) {
+           errno = EPERM;
+           return -1;
+         };
+       }},
+      {"fdatasync",
+       [](SysCalls& s) {
+         s.fdatasync = [](int) {
+           errno = EIO;
+           return -1;
+         };
+       }},
+      {"close",
+       [](SysCalls& s) {
+         s.close = [](int fd) {
+           realSysCalls().close(fd);
+           errno = EIO;
+           return -1;
+         };
+       }},
+      {"rename",
+       [](SysCalls& s) {
+         s.rename = [](const char*, const char*) {
+           errno = EXDEV;
+           return -1;
+         };
+       }},
   };
   for (const auto& step : steps) {
     TempDir dir;

@@ -22,8 +22,8 @@ class RecordingHost : public JobHost {
   void answerDialogCancel();
 
   // Every call so far, one line each: "setEnabled 按钮1 0", "setProgressBar 0",
-  // "clearItems", "setItemCount 3", "showMessage info <UTF-8 text>", "setControlText 编辑框11 <UTF-8>",
-  // "chooseFile open|save". Reads of controls are not recorded.
+  // "clearItems", "setItemCount 3", "showMessage info <UTF-8 text>", "setControlText 编辑框11
+  // <UTF-8>", "chooseFile open|save". Reads of controls are not recorded.
   std::vector<std::string> calls() const;
   // Only the calls that begin with the given word.
   std::vector<std::string> calls(std::string_view word) const;

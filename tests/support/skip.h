@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define QUORVAN_SKIP(reason)                                 \
-  do {                                                       \
-    if (std::getenv("QUORVAN_TEST_DATA")) {                  \
-      std::fprintf(stderr, "skipped: %s\n", (reason));       \
-      std::fflush(nullptr);                                  \
-      std::_Exit(77);                                        \
-    }                                                        \
-    GTEST_SKIP() << (reason);                                \
+#define QUORVAN_SKIP(reason)                           \
+  do {                                                 \
+    if (std::getenv("QUORVAN_TEST_DATA")) {            \
+      std::fprintf(stderr, "skipped: %s\n", (reason)); \
+      std::fflush(nullptr);                            \
+      std::_Exit(77);                                  \
+    }                                                  \
+    GTEST_SKIP() << (reason);                          \
   } while (false)

@@ -17,7 +17,8 @@ class TimerDuringJobTest : public QObject {
     WindowFixture f;
     LineList& lines = f.state.store.workingLines;
     lines.reserve(10'000'000);
-    for (int i = 0; i < 10'000'000; ++i) lines.append(i % 2 ? TextView("13800138000") : TextView("x"));
+    for (int i = 0; i < 10'000'000; ++i)
+      lines.append(i % 2 ? TextView("13800138000") : TextView("x"));
 
     auto* timer = f.window->findChild<QTimer*>("时钟1");
     QVERIFY(timer);
@@ -34,7 +35,8 @@ class TimerDuringJobTest : public QObject {
     QCOMPARE(f.state.store.removedLines.count(), 9'999'998);
     qInfo("job: %lld ms, timer ticks: %d", elapsed, ticks);
     // Every 500 ms of the job gave the timer its turn (allowing for a busy machine).
-    if (elapsed >= 1500) QVERIFY2(ticks >= 1 && ticks >= elapsed / 500 / 4, qPrintable(QString::number(ticks)));
+    if (elapsed >= 1500)
+      QVERIFY2(ticks >= 1 && ticks >= elapsed / 500 / 4, qPrintable(QString::number(ticks)));
   }
 };
 
