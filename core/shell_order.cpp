@@ -210,13 +210,12 @@ class ShellOrder {
       }
       return;
     }
-    if (hasLoose_) placeLooseRuns(gap);
     if (gap * size_t(keys_.rankCount) <= n_) {
       sortByChainAndRank(gap);
     } else {
       sortByRankThenChain(gap);
     }
-    if (hasLoose_) clearShifts();
+    if (hasLoose_) settleLooseRuns(gap);
   }
 
   // One table of counts per (chain, rank): where each element of a chain goes, in one pass.
@@ -238,7 +237,7 @@ class ShellOrder {
     if (!spare_) spare_ = freshItems<Item>(n_);
     for (size_t p = 0, chain = 0; p < n_; ++p) {
       const Item item = items_[p];
-      const size_t slot = shifted(slots[chain * ranks + bucketOf(item.rank)]++, item);
+      const size_t slot = slots[chain * ranks + bucketOf(item.rank)]++;
       spare_[chain + slot * gap] = item;
       if (++chain == gap) chain = 0;
     }
@@ -262,62 +261,34 @@ class ShellOrder {
     std::vector<uint32_t> chainFill(gap, 0);
     for (size_t k = 0; k < n_; ++k) {
       const Routed r = routed_[k];
-      const Item item{r.rank, r.id};
-      const size_t slot = shifted(chainFill[r.chain]++, item);
-      items_[r.chain + slot * gap] = item;
+      items_[r.chain + size_t(chainFill[r.chain]++) * gap] = {r.rank, r.id};
     }
   }
 
-  // The slot of an element within its chain's run of its rank: in arrival order, unless the
-  // rank is loose.
-  size_t shifted(uint32_t slot, Item item) const {
-    return loose(item.rank) ? size_t(int64_t(slot) + shifts_[item.id]) : slot;
-  }
-
-  // For every chain's run of a loose rank, how far the engine's insertion moves each element
-  // from its place in arrival order.
-  void placeLooseRuns(size_t gap) {
-    struct Arrival {
-      uint32_t rank;
-      uint32_t chain;
-      uint32_t position;
-      uint32_t id;
-    };
-    std::vector<Arrival> arrivals;
-    for (size_t p = 0, chain = 0; p < n_; ++p) {
-      if (loose(items_[p].rank)) {
-        arrivals.push_back({items_[p].rank, uint32_t(chain), uint32_t(p), items_[p].id});
+  // The counting sort left each chain's elements of a loose rank together in arrival order;
+  // the engine's insertion orders them among themselves.
+  void settleLooseRuns(size_t gap) {
+    std::vector<Item> run;
+    std::vector<double> values;
+    for (size_t chain = 0; chain < gap && chain < n_; ++chain) {
+      for (size_t p = chain; p < n_;) {
+        const uint32_t rank = items_[p].rank;
+        if (!loose(rank)) {
+          p += gap;
+          continue;
+        }
+        run.clear();
+        values.clear();
+        size_t end = p;
+        for (; end < n_ && items_[end].rank == rank; end += gap) {
+          run.push_back(items_[end]);
+          values.push_back(keys_.values[items_[end].id]);
+        }
+        const std::vector<uint32_t> order = insertionOrder(values, keys_.compare, descending_);
+        for (size_t j = 0; j < order.size(); ++j) items_[p + j * gap] = run[order[j]];
+        p = end;
       }
-      if (++chain == gap) chain = 0;
     }
-    std::sort(arrivals.begin(), arrivals.end(), [](const Arrival& a, const Arrival& b) {
-      if (a.rank != b.rank) return a.rank < b.rank;
-      if (a.chain != b.chain) return a.chain < b.chain;
-      return a.position < b.position;
-    });
-    if (shifts_.empty()) shifts_.assign(n_, 0);
-    std::vector<double> run;
-    for (size_t first = 0; first < arrivals.size();) {
-      size_t last = first + 1;
-      while (last < arrivals.size() && arrivals[last].rank == arrivals[first].rank &&
-             arrivals[last].chain == arrivals[first].chain) {
-        ++last;
-      }
-      run.clear();
-      for (size_t k = first; k < last; ++k) run.push_back(keys_.values[arrivals[k].id]);
-      const std::vector<uint32_t> order = insertionOrder(run, keys_.compare, descending_);
-      for (size_t j = 0; j < order.size(); ++j) {
-        const size_t k = order[j];
-        shifts_[arrivals[first + k].id] = int32_t(j) - int32_t(k);
-        looseTouched_.push_back(arrivals[first + k].id);
-      }
-      first = last;
-    }
-  }
-
-  void clearShifts() {
-    for (uint32_t id : looseTouched_) shifts_[id] = 0;
-    looseTouched_.clear();
   }
 
   const RankedKeys& keys_;
@@ -329,8 +300,6 @@ class ShellOrder {
   std::unique_ptr<Item[]> spare_;
   std::unique_ptr<Routed[]> routed_;
   std::vector<uint32_t> bucketStarts_;
-  std::vector<int32_t> shifts_;
-  std::vector<uint32_t> looseTouched_;
 };
 
 template <class Texts>

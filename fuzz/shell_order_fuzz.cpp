@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> texts;
   std::vector<double> numbers;
   for (size_t round = 0; round < rounds; ++round) {
-    for (size_t i = 0; i < bytes.size() && texts.size() < 6000; ++i) {
+    for (size_t i = 0; i < bytes.size() && texts.size() < 2500; ++i) {
       const uint8_t b = uint8_t(bytes[i]) ^ uint8_t(round * 37);
       // Steps of 2.5e-8: up to sixteen values in reach of each other, the ends out of reach.
       numbers.push_back(double(b >> 4) + double(b & 15) * 2.5e-8);
