@@ -1,123 +1,155 @@
 #include "core/duplicate_table.h"
 
-#include <algorithm>
-#include <array>
+#include <chrono>
 #include <cstring>
+#include <random>
 
 #include "core/compare_text.h"
 #include "core/numbers.h"
+#include "platform/memory.h"
 
 namespace quorvan {
 namespace {
 
-// Entry k is k shifted right eight times, XOR-ed with the polynomial whenever a 1 is shifted
-// out. Computed at compile time, so there is nothing to build at run time.
-constexpr std::array<uint32_t, 256> makeCrcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t k = 0; k < 256; ++k) {
-    uint32_t value = k;
-    for (int bit = 0; bit < 8; ++bit) value = (value & 1) ? (value >> 1) ^ 0xEDB88320u : value >> 1;
-    table[k] = value;
-  }
-  return table;
+__extension__ using Wide = unsigned __int128;
+
+// The 128-bit product of a and b, folded to 64 bits.
+uint64_t fold(uint64_t a, uint64_t b) {
+  const Wide product = Wide(a) * b;
+  return uint64_t(product) ^ uint64_t(product >> 64);
 }
 
-constexpr std::array<uint32_t, 256> kCrcTable = makeCrcTable();
+uint64_t splitMix(uint64_t& state) {
+  uint64_t z = (state += 0x9E3779B97F4A7C15u);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  return z ^ (z >> 31);
+}
+
+uint64_t load64(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+uint64_t load32(const char* p) {
+  uint32_t word;
+  std::memcpy(&word, p, 4);
+  return word;
+}
+
+uint64_t drawSeed(const void* salt) {
+  uint64_t seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                  uint64_t(reinterpret_cast<uintptr_t>(salt));
+  try {
+    std::random_device device;
+    seed ^= (uint64_t(device()) << 32) ^ device();
+  } catch (...) {
+    // No entropy source: the clock serves; the seed only spreads texts over slots.
+  }
+  return seed;
+}
 
 }  // namespace
 
-uint32_t crc32(TextView text) {
-  uint32_t value = 0xFFFFFFFFu;
-  for (char c : text)
-    value = (value >> 8) ^ kCrcTable[(value ^ static_cast<unsigned char>(c)) & 0xFF];
-  return ~value;
+uint64_t textHash(TextView text, uint64_t seed) {
+  uint64_t state = seed;
+  const uint64_t k0 = splitMix(state);
+  const uint64_t k1 = splitMix(state);
+  const uint64_t k2 = splitMix(state);
+  const char* p = text.data();
+  size_t n = text.size();
+  uint64_t h = k0 ^ n;
+  for (; n > 16; n -= 16, p += 16) h = fold(load64(p) ^ k1, load64(p + 8) ^ h);
+  // The last 1 ... 16 bytes, read as two words that may overlap: for a given length, distinct
+  // tails give distinct pairs.
+  uint64_t a = 0;
+  uint64_t b = 0;
+  if (n > 8) {
+    a = load64(p);
+    b = load64(p + n - 8);
+  } else if (n >= 4) {
+    a = load32(p);
+    b = load32(p + n - 4);
+  } else if (n > 0) {
+    a = (uint64_t(uint8_t(p[0])) << 16) | (uint64_t(uint8_t(p[n / 2])) << 8) | uint8_t(p[n - 1]);
+  }
+  return fold(fold(a ^ k1, b ^ h ^ k2) ^ k0, k2 ^ text.size());
 }
 
-int32_t bucketOf(uint32_t hash) {
-  if (hash == 0) return DuplicateTable::kBuckets;
-  uint32_t low = hash & 0xFFFFu;
-  return int32_t(low != 0 ? low : hash >> 16);
+void DuplicateTable::allocate(size_t slots) {
+  // Zeroed pages come from the kernel as needed: a fresh table costs its touched pages only.
+  auto fresh = std::make_unique<Slot[]>(slots);
+  platform::adviseHugePages(fresh.get(), slots * sizeof(Slot));
+  slots_ = std::move(fresh);
+  mask_ = slots - 1;
+  shift_ = 64 - __builtin_ctzll(slots);
 }
 
 void DuplicateTable::build() {
   if (built()) return;
-  constexpr size_t first = size_t(kBuckets) * kFirstCapacity;
-  // Allocate everything before keeping any of it, so a failure leaves the table unbuilt.
-  auto buckets = std::make_unique<Bucket[]>(kBuckets);
-  auto hashes = std::make_unique_for_overwrite<uint32_t[]>(first);
-  auto lines = std::make_unique_for_overwrite<int32_t[]>(first);
-  auto grown = std::make_unique<GrownStorage[]>(kBuckets);
-  firstHashes_ = std::move(hashes);
-  firstLines_ = std::move(lines);
-  grown_ = std::move(grown);
-  buckets_ = std::move(buckets);
+  allocate(kFirstSlots);
+  seed_ = drawSeed(this);
 }
 
-void DuplicateTable::clearCounts() {
-  if (!built()) return;
-  for (int32_t b = 0; b < kBuckets; ++b) buckets_[size_t(b)].count = 0;
+void DuplicateTable::startRun(size_t texts) {
+  build();
+  entries_ = 0;
+  size_t fits = kFirstSlots;
+  while (fits < texts * 2) fits *= 2;
+  if (slotCount() > 2 * fits) {
+    slots_.reset();
+    allocate(fits);
+  } else {
+    std::memset(static_cast<void*>(slots_.get()), 0, slotCount() * sizeof(Slot));
+  }
 }
 
-int32_t DuplicateTable::capacity(int32_t bucket) const {
-  if (!built()) return 0;
-  const int32_t room = buckets_[size_t(bucket) - 1].capacity;
-  return room ? room : kFirstCapacity;
+void DuplicateTable::grow() {
+  const size_t oldCount = slotCount();
+  std::unique_ptr<Slot[]> old = std::move(slots_);
+  try {
+    allocate(oldCount * 2);
+  } catch (...) {
+    slots_ = std::move(old);
+    mask_ = oldCount - 1;
+    shift_ = 64 - __builtin_ctzll(oldCount);
+    throw;
+  }
+  for (size_t s = 0; s < oldCount; ++s) {
+    const Slot slot = old[s];
+    if (slot.position == 0) continue;
+    size_t at = homeOf(uint64_t(slot.check) << 32);
+    while (slots_[at].position != 0) at = (at + 1) & mask_;
+    slots_[at] = slot;
+  }
 }
 
 template <class Texts>
-int32_t DuplicateTable::find(Texts texts, TextView text, uint32_t hash) const {
-  const size_t b = size_t(bucketOf(hash)) - 1;
-  const int32_t used = buckets_[b].count;
-  if (used == 0) return 0;
-  const uint32_t* hashes = hashesOf(b);
-  const int32_t* lines = linesOf(b);
-  // Texts are compared only when the full hashes agree, entries in increasing order.
-  auto lookIn = [&](int32_t first, int32_t last) {
-    for (int32_t k = first; k < last; ++k) {
-      if (hashes[k] == hash && compareText(text, texts[size_t(lines[k]) - 1]) == 0) return lines[k];
+int32_t DuplicateTable::findOrEnter(Texts texts, TextView text, uint64_t hash, int32_t position) {
+  const uint32_t check = uint32_t(hash >> 32);
+  size_t at = homeOf(hash);
+  for (;; at = (at + 1) & mask_) {
+    const Slot slot = slots_[at];
+    if (slot.position == 0) break;
+    if (slot.check == check && compareText(text, texts[size_t(slot.position) - 1]) == 0) {
+      return slot.position;
     }
-    return 0;
-  };
-  // Whole blocks of hashes are first tested four at a time with vector compares and no branch
-  // per entry; only a block holding the hash is looked into.
-  using Four = uint32_t __attribute__((vector_size(16)));
-  constexpr int32_t kBlock = 16;
-  const Four wanted = {hash, hash, hash, hash};
-  int32_t first = 0;
-  for (; first + kBlock <= used; first += kBlock) {
-    Four block[4];
-    std::memcpy(block, hashes + first, sizeof block);
-    const Four seen =
-        (block[0] == wanted) | (block[1] == wanted) | (block[2] == wanted) | (block[3] == wanted);
-    if ((seen[0] | seen[1] | seen[2] | seen[3]) == 0) continue;
-    if (int32_t found = lookIn(first, first + kBlock)) return found;
   }
-  if (int32_t found = lookIn(first, used)) return found;
+  if ((entries_ + 1) * 8 > slotCount() * 5) {
+    grow();
+    at = homeOf(hash);
+    while (slots_[at].position != 0) at = (at + 1) & mask_;
+  }
+  slots_[at] = {check, position};
+  ++entries_;
   return 0;
 }
 
-void DuplicateTable::enter(uint32_t hash, int32_t position) {
-  const size_t b = size_t(bucketOf(hash)) - 1;
-  Bucket& bucket = buckets_[b];
-  const int32_t used = bucket.count;
-  if (used == capacity(int32_t(b) + 1)) {
-    const int32_t room = used + kGrowthStep;
-    GrownStorage bigger{std::make_unique<uint32_t[]>(size_t(room)),
-                        std::make_unique<int32_t[]>(size_t(room))};
-    std::copy_n(hashesOf(b), used, bigger.hashes.get());
-    std::copy_n(linesOf(b), used, bigger.lines.get());
-    grown_[b] = std::move(bigger);
-    bucket.hashes = grown_[b].hashes.get();
-    bucket.lines = grown_[b].lines.get();
-    bucket.capacity = room;
-  }
-  hashesOf(b)[used] = hash;
-  linesOf(b)[used] = position;
-  bucket.count = used + 1;
-}
-
-template int32_t DuplicateTable::find(std::span<const TextView>, TextView, uint32_t) const;
-template int32_t DuplicateTable::find(std::span<const LineHandle>, TextView, uint32_t) const;
+template int32_t DuplicateTable::findOrEnter(std::span<const TextView>, TextView, uint64_t,
+                                             int32_t);
+template int32_t DuplicateTable::findOrEnter(std::span<const LineHandle>, TextView, uint64_t,
+                                             int32_t);
 
 void initDuplicateTable(DuplicateTable& table) { table.build(); }
 
@@ -126,22 +158,33 @@ namespace {
 template <class Texts>
 int32_t markEqualTexts(DuplicateTable& table, Texts texts, std::vector<bool>& marks,
                        std::atomic<int32_t>& progressPercent) {
-  table.build();
-  table.clearCounts();
   const int32_t n = int32_t(texts.size());
+  table.startRun(texts.size());
+  const uint64_t seed = table.seed();
+  // Hashes are worked out a few lines ahead and their slots fetched, so the lookups do not wait
+  // on memory one after another.
+  constexpr int32_t kAhead = 8;
+  uint64_t ahead[kAhead];
+  auto hashAhead = [&](int32_t j) {
+    if (j > n) return;
+    const uint64_t hash = textHash(texts[size_t(j) - 1], seed);
+    ahead[j % kAhead] = hash;
+    table.prefetch(hash);
+  };
+  for (int32_t j = 1; j <= kAhead && j <= n; ++j) hashAhead(j);
   int32_t distinct = 0;
   for (int32_t j = 1; j <= n; ++j) {
     progressPercent.store(progressOf(j, n), std::memory_order_relaxed);
+    const uint64_t hash = ahead[j % kAhead];
+    hashAhead(j + kAhead);
     const TextView text = texts[size_t(j) - 1];
     // An empty text is nobody's duplicate and is not entered.
     if (text.empty()) continue;
-    const uint32_t hash = crc32(text);
-    if (table.find(texts, text, hash) != 0) {
+    if (table.findOrEnter(texts, text, hash, j) != 0) {
       marks[size_t(j) - 1] = true;
-      continue;
+    } else {
+      ++distinct;
     }
-    table.enter(hash, j);
-    ++distinct;
   }
   return distinct;
 }

@@ -1,12 +1,15 @@
 #pragma once
-// DuplicateTable: the CRC-32 bucket table behind duplicate removal.
+// DuplicateTable: the hash table behind duplicate removal.
 //
-// 65536 buckets chosen by 16 bits of a text's CRC-32. Each bucket holds, for every distinct
-// text entered in the current run, its full CRC-32 and its 1-based position in the examined
-// list, so texts are compared byte by byte only when their hashes are equal. The storage is
-// allocated once (20 entries per bucket, in one block), grows by 50 entries per bucket when a
-// bucket fills up, and is never shrunk, so later runs allocate nothing that earlier runs
-// already made room for. One instance lives in EngineState; only the running job uses it.
+// Open addressing over slots of 8 bytes: for every distinct text entered in the current run,
+// the top 32 bits of its 64-bit hash and its 1-based position in the examined list, so texts
+// are compared byte by byte only when those bits agree. The hash is keyed by a seed drawn when
+// the table is built, so no set of texts (texts sharing a CRC-32 included) can be made to
+// share slots; which texts are duplicates never depends on the seed. A text's home slot is
+// given by the top bits of its hash, so the table doubles without reading a text again. The
+// slot count grows with the distinct texts (at most 5/8 of the slots are used) and is kept for
+// later runs unless it is far more than a run needs. One instance lives in EngineState; only
+// the running job uses it.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -18,77 +21,56 @@
 
 namespace quorvan {
 
-// CRC-32 of IEEE 802.3 (reflected polynomial 0xEDB88320, start and final inversion).
-uint32_t crc32(TextView text);
-
-// The bucket (1 ... 65536) of a text whose CRC-32 is `hash`: the low 16 bits of the hash, or
-// its high 16 bits when the low ones are 0. A hash of 0 has bucket 65536, which no other hash
-// uses.
-int32_t bucketOf(uint32_t hash);
+// 64-bit hash of a text's bytes under `seed`.
+uint64_t textHash(TextView text, uint64_t seed);
 
 class DuplicateTable {
  public:
-  static constexpr int32_t kBuckets = 65536;
-  static constexpr int32_t kFirstCapacity = 20;
-  static constexpr int32_t kGrowthStep = 50;
+  static constexpr size_t kFirstSlots = size_t(1) << 17;
 
   DuplicateTable() = default;
   DuplicateTable(const DuplicateTable&) = delete;
   DuplicateTable& operator=(const DuplicateTable&) = delete;
 
-  // Gives every bucket its first arrays (no entry in use). Does nothing when the table is
-  // already built. May throw std::bad_alloc; the table is then left unbuilt.
+  // Allocates the first slots and draws the seed. Does nothing when the table is already
+  // built. May throw std::bad_alloc; the table is then left unbuilt.
   void build();
-  bool built() const { return buckets_ != nullptr; }
+  bool built() const { return slots_ != nullptr; }
 
-  // Empties every bucket; the arrays keep their capacity.
-  void clearCounts();
+  // Empties the table for a run over `texts` lines: keeps the slots unless they are more than
+  // twice what such a run could fill. May throw std::bad_alloc.
+  void startRun(size_t texts);
 
-  // Entries in use and room of bucket `bucket` (1 ... 65536); 0 before the table is built.
-  int32_t count(int32_t bucket) const { return built() ? buckets_[size_t(bucket) - 1].count : 0; }
-  int32_t capacity(int32_t bucket) const;
+  size_t slotCount() const { return built() ? mask_ + 1 : 0; }
+  // Distinct texts entered in this run.
+  size_t entries() const { return entries_; }
+  uint64_t seed() const { return seed_; }
 
-  // The two below need a built table.
-  // Position of the earlier text equal to `text` (whose hash is `hash`), looked up among the
-  // entries of `texts`; 0 when there is none.
+  // Position of the earlier text equal to `text` (whose textHash is `hash`) among the entries
+  // of `texts`; when there is none, enters `position` and returns 0. Needs a built table; may
+  // throw std::bad_alloc when the table must grow (it is then left as it was).
   // `texts` is a span of TextView or of LineHandle.
   template <class Texts>
-  int32_t find(Texts texts, TextView text, uint32_t hash) const;
-  // Enters `position` with its hash, growing the bucket by kGrowthStep when it is full (on
-  // std::bad_alloc the bucket is left as it was).
-  void enter(uint32_t hash, int32_t position);
+  int32_t findOrEnter(Texts texts, TextView text, uint64_t hash, int32_t position);
+
+  // Fetches the slot where a text of this hash is looked up first.
+  void prefetch(uint64_t hash) const { __builtin_prefetch(slots_.get() + homeOf(hash)); }
 
  private:
-  // What a lookup reads of a bucket, in one place. Null arrays mean the bucket's share of the
-  // first block.
-  struct Bucket {
-    uint32_t* hashes = nullptr;
-    int32_t* lines = nullptr;
-    int32_t count = 0;
-    int32_t capacity = 0;  // 0 means kFirstCapacity
-  };
-  // Storage of a bucket that outgrew its first entries.
-  struct GrownStorage {
-    std::unique_ptr<uint32_t[]> hashes;
-    std::unique_ptr<int32_t[]> lines;
+  struct Slot {
+    uint32_t check;    // the hash's top 32 bits
+    int32_t position;  // 0: the slot is free
   };
 
-  uint32_t* hashesOf(size_t b) const {
-    const Bucket& bucket = buckets_[b];
-    return bucket.hashes ? bucket.hashes : firstHashes_.get() + b * kFirstCapacity;
-  }
-  int32_t* linesOf(size_t b) const {
-    const Bucket& bucket = buckets_[b];
-    return bucket.lines ? bucket.lines : firstLines_.get() + b * kFirstCapacity;
-  }
+  size_t homeOf(uint64_t hash) const { return size_t(hash >> shift_) & mask_; }
+  void allocate(size_t slots);
+  void grow();
 
-  std::unique_ptr<Bucket[]> buckets_;
-  // The first kFirstCapacity entries of every bucket, in one block. Entries beyond a
-  // bucket's count are never read, so the block is not cleared: its pages cost nothing until
-  // a run writes to them.
-  std::unique_ptr<uint32_t[]> firstHashes_;
-  std::unique_ptr<int32_t[]> firstLines_;
-  std::unique_ptr<GrownStorage[]> grown_;
+  std::unique_ptr<Slot[]> slots_;
+  size_t mask_ = 0;
+  int shift_ = 64;  // 64 - log2(slot count): the home slot is the hash's top bits
+  size_t entries_ = 0;
+  uint64_t seed_ = 0;
 };
 
 // Builds the table ahead of its first use (the window does it while it is created); the first
@@ -99,7 +81,7 @@ void initDuplicateTable(DuplicateTable& table);
 // position; empty texts are never marked, entered or counted. marks must have one entry per
 // text, all false (one bit each: ten million lines take about 1 MiB). Returns the number of
 // distinct non-empty texts. Sets progressPercent to j / N x 100 after line j. Empties the table
-// first; may throw std::bad_alloc when a bucket cannot grow (the marks are then incomplete).
+// first; may throw std::bad_alloc when the table cannot grow (the marks are then incomplete).
 int32_t markDuplicates(DuplicateTable& table, std::span<const TextView> texts,
                        std::vector<bool>& marks, std::atomic<int32_t>& progressPercent);
 int32_t markDuplicates(DuplicateTable& table, std::span<const LineHandle> texts,

@@ -11,6 +11,7 @@
 #include "core/fast_sort.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
+#include "core/shell_order.h"
 
 namespace quorvan {
 
@@ -84,26 +85,26 @@ bool extractKeys(ColumnSortWork& work, TextView delimiter, int32_t column) {
   return true;
 }
 
-// When no two keys compare equal the sorted order is the only one, and a fast sort finds it.
-// Numbers are sorted by value; neighbours within the tolerance count as equal.
-bool sortIfNoTwoKeysEqual(ColumnSortWork& work, bool descending) {
+// The engine's order found from the keys' ranks (core/shell_order.h). When no two keys compare
+// equal the sorted order is the only one and is taken as it is. Progress runs from 50 to 99.
+void sortByRanks(ColumnSortWork& work, bool descending) {
+  std::atomic<int32_t>& progress = work.state.store.progressPercent;
   std::vector<uint32_t> order;
+  RankedKeys ranked;
   if (work.numeric) {
-    for (double key : work.numberKeys) {
-      if (std::isnan(key)) return false;
-    }
     order = orderByNumber(work.numberKeys);
-    for (size_t i = 1; i < order.size(); ++i) {
-      if (compareNumbers(work.numberKeys[order[i - 1]], work.numberKeys[order[i]]) == 0)
-        return false;
-    }
+    ranked = rankNumbers(work.numberKeys, order, compareNumbers);
   } else {
     order = orderByText(work.textKeys);
-    if (!noEqualNeighbours(work.textKeys, order)) return false;
+    ranked = rankTexts(work.textKeys, order);
   }
-  if (descending) std::reverse(order.begin(), order.end());
+  if (ranked.rankCount == order.size() && ranked.looseRanks.empty()) {
+    if (descending) std::reverse(order.begin(), order.end());
+  } else {
+    std::vector<uint32_t>().swap(order);
+    order = shellSortOrder(ranked, descending, &progress, 50, 99);
+  }
   applyOrder(work.state.store.workingLines.handles(), order);
-  return true;
 }
 
 // The engine's sort, step for step, over keys packed beside their lines: the same moves as
@@ -174,13 +175,12 @@ JobOutcome SortByColumn(Job& job) {
           return columnSortCallback(work, request, index, source);
         },
         descending);
-  } else if (!sortIfNoTwoKeysEqual(work, descending)) {
-    // Equal keys: their order is the engine's, so the engine sorts.
-    if (work.numeric) {
-      shellSortPacked(job.state, work.numberKeys, descending, compareNumbers);
-    } else {
-      shellSortPacked(job.state, work.textKeys, descending, compareText);
-    }
+  } else if (work.numeric && std::any_of(work.numberKeys.begin(), work.numberKeys.end(),
+                                         [](double key) { return std::isnan(key); })) {
+    // toNumber never reads NaN, which compares as no order does; kept exact all the same.
+    shellSortPacked(job.state, work.numberKeys, descending, compareNumbers);
+  } else {
+    sortByRanks(work, descending);
   }
 
   closeJobFrame(job);

@@ -41,9 +41,10 @@ struct ColumnSortWork {
 int32_t columnSortCallback(ColumnSortWork& work, SortRequest request, int32_t index,
                            int32_t source);
 
-// Lists this long or longer are sorted the fast way when no two keys are equal, and otherwise by
-// the engine over packed keys; shorter lists go through columnSortCallback call by call (same
-// bytes either way; only the progress trace differs).
+// Lists this long or longer are sorted the fast way when no two keys are equal, and otherwise
+// into the engine's order found from the keys' ranks (core/shell_order.h); shorter lists go
+// through columnSortCallback call by call (same bytes either way; only the progress trace
+// differs).
 inline constexpr int32_t kFastColumnSortFrom = 4096;
 
 JobOutcome SortByColumn(Job& job);

@@ -7,6 +7,7 @@
 #include "core/fast_sort.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
+#include "core/shell_order.h"
 #include "io/file_messages.h"
 #include "ops/line_removal.h"
 #include "ops/sort_lines.h"
@@ -30,21 +31,13 @@ int32_t phaseProgress(double done, double total, double part, double offset) {
 }
 
 // Sorts the lines by their keys, carrying each line with its key. Lines with equal keys come
-// out in the order that the engine gives them, so the engine sorts whenever two keys are equal.
+// out in the order that the engine gives them (core/shell_order.h).
 void sortByKeys(LineList& keys, LineList& lines) {
-  const std::vector<uint32_t> order = orderByText(keys.handles());
-  if (noEqualNeighbours(keys.handles(), order)) {
-    applyOrder(keys.handles(), order);
-    applyOrder(lines.handles(), order);
-    return;
-  }
-  KeyedLineSort sort{keys, lines, {}, {}};
-  shellSort(
-      keys.count(),
-      [&sort](SortRequest request, int32_t index, int32_t source) {
-        return sourceKeysCallback(sort, request, index, source);
-      },
-      false);
+  std::vector<uint32_t> order = orderByText(keys.handles());
+  const RankedKeys ranked = rankTexts(keys.handles(), order);
+  if (ranked.rankCount != order.size()) order = shellSortOrder(ranked, false);
+  applyOrder(keys.handles(), order);
+  applyOrder(lines.handles(), order);
 }
 
 // The merge walk over two ascending lists: line i of `lines` is removed when keys[i] equals

@@ -2,39 +2,38 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "tests/support/crc32.h"
 
 namespace quorvan {
 namespace {
 
-// "aco56PH" has the CRC-32 0; "k{Fjd" has the CRC-32 of "abc".
-constexpr TextView kZeroHashText = "aco56PH";
-constexpr TextView kSameHashAsAbc = "k{Fjd";
+// "k{Fjd" has the CRC-32 of "abc".
+constexpr TextView kSameCrcAsAbc = "k{Fjd";
 
-TEST(Crc32, StandardValuesAndBuckets) {
-  struct Case {
-    TextView text;
-    uint32_t crc;
-    int32_t bucket;
-  };
-  const Case cases[] = {
-      {"123456789", 0xCBF43926u, 0x3926},
-      {"abc", 0x352441C2u, 0x41C2},
-      {"66143", 0x1C500000u, 0x1C50},  // low half 0: the high half chooses
-      {kSameHashAsAbc, 0x352441C2u, 0x41C2},
-      {kZeroHashText, 0u, 65536},
-      {"", 0u, 65536},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.text));
-    EXPECT_EQ(crc32(c.text), c.crc);
-    EXPECT_EQ(bucketOf(c.crc), c.bucket);
+TEST(TextHash, SpreadsTextsThatShareACrc32) {
+  EXPECT_EQ(testing::crc32("123456789"), 0xCBF43926u);
+  EXPECT_EQ(testing::crc32(kSameCrcAsAbc), testing::crc32("abc"));
+  EXPECT_EQ(testing::crc32(testing::withCrc32("line 7,", 0x352441C2u)), 0x352441C2u);
+  EXPECT_NE(textHash("abc", 1), textHash(kSameCrcAsAbc, 1));
+  EXPECT_NE(textHash("abc", 1), textHash("abc", 2));
+  // Every length up to two words and beyond, and texts differing in one byte only.
+  std::vector<uint64_t> hashes;
+  std::string text;
+  for (int length = 0; length < 40; ++length) {
+    for (int at = 0; at < length; ++at) {
+      std::string changed = text;
+      changed[size_t(at)] = 'y';
+      hashes.push_back(textHash(changed, 5));
+    }
+    hashes.push_back(textHash(text, 5));
+    text.push_back('x');
   }
-  EXPECT_EQ(bucketOf(0x00010000u), 1);
-  EXPECT_EQ(bucketOf(0xFFFF0000u), 65535);
-  EXPECT_EQ(bucketOf(0x0000FFFFu), 65535);
+  std::sort(hashes.begin(), hashes.end());
+  EXPECT_EQ(std::adjacent_find(hashes.begin(), hashes.end()), hashes.end());
 }
 
 struct Marked {
@@ -61,9 +60,9 @@ TEST(MarkDuplicates, MarksLaterOccurrencesOnly) {
       {{"A", "a", "a ", "a", "A"}, 3, {0, 0, 0, 1, 1}},
       {{}, 0, {}},
       {{"", "x", "", "x", ""}, 1, {0, 0, 0, 1, 0}},  // empty texts: never marked or counted
-      {{kZeroHashText, "z", kZeroHashText}, 2, {0, 0, 1}},
+      {{"aco56PH", "z", "aco56PH"}, 2, {0, 0, 1}},
       // Equal hashes, different texts: only the texts decide.
-      {{"abc", kSameHashAsAbc, "abc", kSameHashAsAbc}, 2, {0, 0, 1, 1}},
+      {{"abc", kSameCrcAsAbc, "abc", kSameCrcAsAbc}, 2, {0, 0, 1, 1}},
   };
   DuplicateTable table;  // one table for every case: each run starts afresh
   for (const auto& c : cases) {
@@ -73,42 +72,46 @@ TEST(MarkDuplicates, MarksLaterOccurrencesOnly) {
   }
 }
 
-// Distinct texts that all fall into bucketOf(crc32("abc")).
-std::vector<std::string> textsInBucketOfAbc(size_t wanted) {
-  const int32_t bucket = bucketOf(crc32("abc"));
-  std::vector<std::string> found;
-  char digits[16];
-  for (uint32_t i = 0; found.size() < wanted; ++i) {
-    auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
-    TextView text(digits, size_t(end - digits));
-    if (bucketOf(crc32(text)) == bucket) found.emplace_back(text);
+TEST(MarkDuplicates, TextsSharingOneCrc32AreLookedUpAtOnce) {
+  // Two hundred thousand distinct texts with one CRC-32, each twice: a table that scanned them
+  // one by one would take minutes.
+  std::vector<std::string> shared;
+  for (int i = 0; i < 200000; ++i) {
+    shared.push_back(testing::withCrc32("line " + std::to_string(i) + ",", 0x352441C2u));
   }
-  return found;
-}
-
-TEST(MarkDuplicates, BucketsGrowByFiftyAndKeepTheirRoom) {
-  const int32_t bucket = bucketOf(crc32("abc"));
-  const std::vector<std::string> shared = textsInBucketOfAbc(121);
-  DuplicateTable table;
-  initDuplicateTable(table);
-  EXPECT_EQ(table.capacity(bucket), 20);
-
-  // Every text twice: the repeats come after all first occurrences, in reverse order.
   std::vector<TextView> texts(shared.begin(), shared.end());
   texts.insert(texts.end(), shared.rbegin(), shared.rend());
+  DuplicateTable table;
   Marked m = mark(table, texts);
-  EXPECT_EQ(m.distinct, 121);
-  std::vector<int> expected(121, 0);
-  expected.resize(242, 1);
+  EXPECT_EQ(m.distinct, 200000);
+  std::vector<int> expected(200000, 0);
+  expected.resize(400000, 1);
   EXPECT_EQ(m.marks, expected);
-  EXPECT_EQ(table.count(bucket), 121);
-  EXPECT_EQ(table.capacity(bucket), 170);  // 20, 70, 120, 170
+}
 
-  // A smaller run empties the bucket but keeps its room.
-  m = mark(table, {"abc", "abc"});
+TEST(MarkDuplicates, SlotsGrowWithDistinctTextsAndAreKeptForLikeRuns) {
+  DuplicateTable table;
+  initDuplicateTable(table);
+  EXPECT_EQ(table.slotCount(), DuplicateTable::kFirstSlots);
+  std::vector<std::string> numbers;
+  for (int i = 0; i < 300000; ++i) numbers.push_back(std::to_string(i % 100000));
+  std::vector<TextView> texts(numbers.begin(), numbers.end());
+  // Many lines, few distinct texts: no growth.
+  Marked m = mark(table, texts);
+  EXPECT_EQ(m.distinct, 100000);
+  EXPECT_EQ(table.slotCount(), DuplicateTable::kFirstSlots * 2);  // 100,000 > 5/8 of 2^17
+  for (int i = 0; i < 300000; ++i) numbers[size_t(i)] = std::to_string(i);
+  texts.assign(numbers.begin(), numbers.end());
+  m = mark(table, texts);
+  EXPECT_EQ(m.distinct, 300000);
+  EXPECT_EQ(table.slotCount(), size_t(1) << 19);
+  EXPECT_EQ(table.entries(), 300000u);
+  // A run of the same size keeps the room; a far smaller run gives it back.
+  m = mark(table, texts);
+  EXPECT_EQ(table.slotCount(), size_t(1) << 19);
+  m = mark(table, {"x", "x"});
   EXPECT_EQ(m.marks, (std::vector<int>{0, 1}));
-  EXPECT_EQ(table.count(bucket), 1);
-  EXPECT_EQ(table.capacity(bucket), 170);
+  EXPECT_EQ(table.slotCount(), DuplicateTable::kFirstSlots);
 }
 
 TEST(MarkDuplicates, BuildsTheTableOnFirstUse) {
@@ -117,7 +120,7 @@ TEST(MarkDuplicates, BuildsTheTableOnFirstUse) {
   Marked m = mark(table, {"x", "x"});
   EXPECT_TRUE(table.built());
   EXPECT_EQ(m.marks, (std::vector<int>{0, 1}));
-  EXPECT_EQ(table.capacity(65536), 20);
+  EXPECT_EQ(table.slotCount(), DuplicateTable::kFirstSlots);
 }
 
 }  // namespace

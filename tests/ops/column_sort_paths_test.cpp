@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "core/columns.h"
+#include "core/compare_text.h"
 #include "core/engine_state.h"
 #include "core/numbers.h"
 #include "ops/column_sort.h"
 #include "tests/support/files.h"
+#include "tests/support/key_shapes.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/step_by_step_sort.h"
 
 namespace quorvan {
 namespace {
@@ -94,6 +97,41 @@ TEST(ColumnSortPaths, NumbersWithinTheToleranceKeepTheEnginesOrder) {
   }
   std::shuffle(lines.begin(), lines.end(), std::mt19937(3));
   EXPECT_EQ(jobOrder(lines, true, false), engineOrder(lines, true, false));
+}
+
+// The job against the engine written out step by step, over the shapes that once made it crawl.
+Lines referenceOrder(const Lines& lines, bool numeric, bool descending) {
+  std::vector<TextView> keys;
+  std::vector<double> numbers;
+  for (const std::string& line : lines) {
+    keys.push_back(columnValue(line, ",", 2));
+    numbers.push_back(toNumber(keys.back()));
+  }
+  const std::vector<uint32_t> order =
+      numeric ? testing::stepByStepOrder<double>(numbers, compareNumbers, descending)
+              : testing::stepByStepOrder<TextView>(keys, compareText, descending);
+  Lines sorted;
+  for (uint32_t i : order) sorted.push_back(lines[i]);
+  return sorted;
+}
+
+TEST(ColumnSortPaths, ShapedKeysGiveTheEnginesBytes) {
+  for (testing::KeyShape shape : testing::kKeyShapes) {
+    for (size_t count :
+         {size_t(kFastColumnSortFrom) - 1, size_t(kFastColumnSortFrom) + 3, size_t(70001)}) {
+      const std::vector<std::string> keys = testing::shapedKeys(shape, count, 23);
+      Lines lines;
+      for (size_t i = 0; i < count; ++i) lines.push_back("r" + std::to_string(i) + "," + keys[i]);
+      for (bool numeric : {false, true}) {
+        for (bool descending : {false, true}) {
+          SCOPED_TRACE(std::string(testing::shapeName(shape)) + " " + std::to_string(count) +
+                       (numeric ? " numeric" : " text") + (descending ? " descending" : ""));
+          ASSERT_EQ(jobOrder(lines, numeric, descending),
+                    referenceOrder(lines, numeric, descending));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "core/columns.h"
 #include "core/duplicate_table.h"
 #include "core/job_runner.h"
+#include "tests/support/crc32.h"
 #include "tests/support/files.h"
 #include "tests/support/memory_limit.h"
 #include "tests/support/recording_host.h"
@@ -100,21 +100,17 @@ TEST(RemoveDuplicates, FrameThenMessageAndLinesShareTheirBytes) {
   EXPECT_EQ(state.store.removedLines.at(1).data(), addresses[2]);
 }
 
-// Distinct texts that all fall into one bucket of the duplicate table, "abc" among them.
-Lines textsSharingTheBucketOfAbc(size_t wanted) {
-  const int32_t bucket = bucketOf(crc32("abc"));
+// Distinct texts that share the CRC-32 of "abc", "abc" among them.
+Lines textsSharingTheCrcOfAbc(size_t wanted) {
   Lines found{"abc"};
-  char digits[16];
-  for (uint32_t i = 0; found.size() < wanted; ++i) {
-    auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
-    TextView text(digits, size_t(end - digits));
-    if (bucketOf(crc32(text)) == bucket) found.emplace_back(text);
+  while (found.size() < wanted) {
+    found.push_back(testing::withCrc32("t" + std::to_string(found.size()), testing::crc32("abc")));
   }
   return found;
 }
 
-TEST(RemoveDuplicates, SameResultWhenABucketOverflowsAndOnASecondRun) {
-  const Lines shared = textsSharingTheBucketOfAbc(75);
+TEST(RemoveDuplicates, SameResultForTextsSharingACrc32AndOnASecondRun) {
+  const Lines shared = textsSharingTheCrcOfAbc(75);
   // Every text again after the first ones, interleaved with lines of other buckets.
   Lines lines = shared;
   Lines kept = shared;
@@ -129,7 +125,6 @@ TEST(RemoveDuplicates, SameResultWhenABucketOverflowsAndOnASecondRun) {
   state.store.workingLines = makeLines(lines);
   RecordingHost host;
   expectOutcome(run(state, host, RemoveDuplicates), {kept, removed, kDone + "75"});
-  EXPECT_EQ(state.duplicates.capacity(bucketOf(crc32("abc"))), 120);
 
   // Nothing is left to remove; the removed lines of the first run are replaced.
   expectOutcome(run(state, host, RemoveDuplicates), {kept, {}, kDone + "0"});
@@ -194,12 +189,12 @@ TEST(RemoveDuplicatesByColumn, RefusesWithoutDelimiterOrColumnAndChangesNothing)
   }
 }
 
-// Runs the job with no room left for the duplicate table; true when nothing changed and the
-// user was told.
+// Runs the job with no room left for the duplicate table to grow to what 300,000 distinct keys
+// need; true when nothing changed and the user was told.
 bool runsOutOfMemorySafely(JobBody body) {
   EngineState state;
   Lines lines;
-  for (int i = 0; i < 20000; ++i) lines.push_back(std::to_string(i % 15000) + ",x");
+  for (int i = 0; i < 400000; ++i) lines.push_back(std::to_string(i % 300000) + ",x");
   state.store.workingLines = makeLines(lines);
   state.store.removedLines = makeLines({"kept"});
   RecordingHost host;
@@ -207,12 +202,16 @@ bool runsOutOfMemorySafely(JobBody body) {
   host.setText(kColumnBox, "1");
   host.showMessage(gbk("warm-up"), MessageIcon::Information);  // opens the converter
   host.clearCalls();
-  // Room for small allocations, none for the duplicate table's first block.
+  // Room for small allocations and the table's first slots, none for the slots it grows to.
   if (!testing::limitAddressSpaceToCurrentPlus(4u << 20)) return false;
   Job job(state, host);
   runJobBody(job, body);
-  return linesOf(state.store.workingLines) == lines &&
-         linesOf(state.store.removedLines) == Lines{"kept"} &&
+  // Compared in place: copies of the lines would not fit in the limit.
+  bool unchanged = state.store.workingLines.count() == int32_t(lines.size());
+  for (int32_t i = 1; unchanged && i <= state.store.workingLines.count(); ++i) {
+    unchanged = state.store.workingLines.at(i) == lines[size_t(i) - 1];
+  }
+  return unchanged && linesOf(state.store.removedLines) == Lines{"kept"} &&
          host.lastMessage() == "注意：内存不足，数据未改变！" &&
          host.calls("setEnabled").size() == 10;
 }

@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/compare_text.h"
 #include "tests/support/files.h"
+#include "tests/support/key_shapes.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/step_by_step_sort.h"
 
 namespace quorvan {
 namespace {
@@ -194,6 +198,31 @@ TEST_F(SubtractJob, ByColumnKeysStayWithTheirLines) {
   ASSERT_EQ(gone.size(), 3u);
   std::sort(gone.begin() + 1, gone.end());
   EXPECT_EQ(gone, (Lines{"c,,1", "d,,3", "f,,3"}));
+}
+
+// Kept and removed lines in the engine's order of the source keys, for keys in every shape of
+// ties, short lists and long (past the two-thread limit).
+TEST_F(SubtractJob, ByColumnKeepsTheEnginesOrderOnShapedKeys) {
+  compareWith("1\r\nrec7\r\nShanghai\r\n5.25\r\nsame\r\n1000002\r\n9\r\n");
+  byColumn(",", "2", "1");
+  for (testing::KeyShape shape : testing::kKeyShapes) {
+    for (size_t count : {size_t(50), size_t(3001), size_t(70001)}) {
+      SCOPED_TRACE(std::string(testing::shapeName(shape)) + " " + std::to_string(count));
+      const std::vector<std::string> keys = testing::shapedKeys(shape, count, 31);
+      Lines lines;
+      for (size_t i = 0; i < count; ++i) lines.push_back("r" + std::to_string(i) + "," + keys[i]);
+      std::vector<TextView> views(keys.begin(), keys.end());
+      Lines expectKept;
+      Lines expectRemoved;
+      const std::set<std::string> file = {"1", "rec7", "Shanghai", "5.25", "same", "1000002", "9"};
+      for (uint32_t i : testing::stepByStepOrder<TextView>(views, compareText, false)) {
+        (file.count(keys[i]) ? expectRemoved : expectKept).push_back(lines[i]);
+      }
+      runByColumn(lines);
+      ASSERT_EQ(kept(), expectKept);
+      ASSERT_EQ(removed(), expectRemoved);
+    }
+  }
 }
 
 TEST_F(SubtractJob, ByColumnRefusesBadSettings) {

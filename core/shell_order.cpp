@@ -1,0 +1,361 @@
+#include "core/shell_order.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+#include "core/compare_text.h"
+#include "platform/memory.h"
+
+namespace quorvan {
+namespace {
+
+// Chains this short are sorted by the engine's own insertion: at most a few moves per element.
+constexpr size_t kShortChain = 16;
+
+struct Item {
+  uint32_t rank;
+  uint32_t id;
+};
+
+// An element on its way through the rank buckets of one pass, with the chain it came from.
+struct Routed {
+  uint32_t rank;
+  uint32_t id;
+  uint32_t chain;
+};
+
+// The engine's insertion over values v[0 ... m-1], replayed on a treap ordered by position:
+// element k goes right behind the last element that it does not pass. Every subtree knows its
+// extreme value (the smallest ascending, the largest descending), which tells whether it holds
+// an element that stops the new one, since the elements that one passes are those beyond a
+// bound. Returns the final order of the elements.
+class InsertionTree {
+ public:
+  InsertionTree(std::span<const double> v, NumberCompare compare, bool descending)
+      : v_(v),
+        compare_(compare),
+        want_(descending ? 1 : -1),
+        descending_(descending),
+        left_(v.size(), -1),
+        right_(v.size(), -1),
+        priority_(v.size()),
+        extreme_(v.begin(), v.end()) {
+    uint64_t state = 0x9E3779B97F4A7C15u;
+    for (uint32_t& p : priority_) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      p = uint32_t(state >> 32);
+    }
+  }
+
+  std::vector<uint32_t> order() {
+    int32_t root = -1;
+    for (int32_t k = 0; k < int32_t(v_.size()); ++k) {
+      int32_t before = -1;
+      int32_t after = -1;
+      split(root, v_[size_t(k)], before, after);
+      root = merge(merge(before, k), after);
+    }
+    std::vector<uint32_t> result;
+    result.reserve(v_.size());
+    std::vector<int32_t> stack;
+    for (int32_t t = root; t >= 0 || !stack.empty();) {
+      if (t >= 0) {
+        stack.push_back(t);
+        t = left_[size_t(t)];
+        continue;
+      }
+      t = stack.back();
+      stack.pop_back();
+      result.push_back(uint32_t(t));
+      t = right_[size_t(t)];
+    }
+    return result;
+  }
+
+ private:
+  bool stops(double x, double y) const { return compare_(x, y) != want_; }
+  double outer(double a, double b) const { return descending_ ? std::max(a, b) : std::min(a, b); }
+  void update(int32_t t) {
+    double e = v_[size_t(t)];
+    if (left_[size_t(t)] >= 0) e = outer(e, extreme_[size_t(left_[size_t(t)])]);
+    if (right_[size_t(t)] >= 0) e = outer(e, extreme_[size_t(right_[size_t(t)])]);
+    extreme_[size_t(t)] = e;
+  }
+  // Cuts t into the elements up to the last one that stops x, and the rest.
+  void split(int32_t t, double x, int32_t& before, int32_t& after) {
+    if (t < 0) {
+      before = after = -1;
+      return;
+    }
+    const int32_t r = right_[size_t(t)];
+    if ((r >= 0 && stops(x, extreme_[size_t(r)])) || stops(x, v_[size_t(t)])) {
+      split(r, x, right_[size_t(t)], after);
+      before = t;
+    } else {
+      split(left_[size_t(t)], x, before, left_[size_t(t)]);
+      after = t;
+    }
+    update(t);
+  }
+  int32_t merge(int32_t a, int32_t b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    if (priority_[size_t(a)] > priority_[size_t(b)]) {
+      right_[size_t(a)] = merge(right_[size_t(a)], b);
+      update(a);
+      return a;
+    }
+    left_[size_t(b)] = merge(a, left_[size_t(b)]);
+    update(b);
+    return b;
+  }
+
+  std::span<const double> v_;
+  NumberCompare compare_;
+  int32_t want_;
+  bool descending_;
+  std::vector<int32_t> left_;
+  std::vector<int32_t> right_;
+  std::vector<uint32_t> priority_;
+  std::vector<double> extreme_;
+};
+
+// The final order of one chain's run of loose values: the engine's insertion step by step while
+// it stays cheap, the tree otherwise.
+std::vector<uint32_t> insertionOrder(std::span<const double> v, NumberCompare compare,
+                                     bool descending) {
+  const int32_t want = descending ? 1 : -1;
+  const size_t m = v.size();
+  std::vector<uint32_t> order;
+  order.reserve(m);
+  size_t budget = 32 * m + 256;
+  for (size_t k = 0; k < m; ++k) {
+    size_t j = k;
+    order.push_back(uint32_t(k));
+    while (j > 0 && compare(v[k], v[order[j - 1]]) == want) {
+      order[j] = order[j - 1];
+      --j;
+      if (--budget == 0) return InsertionTree(v, compare, descending).order();
+    }
+    order[j] = uint32_t(k);
+  }
+  return order;
+}
+
+template <class Item>
+std::unique_ptr<Item[]> freshItems(size_t n) {
+  static_assert(std::is_trivially_default_constructible_v<Item>);
+  std::unique_ptr<Item[]> items(new Item[n]);
+  platform::adviseHugePages(items.get(), n * sizeof(Item));
+  return items;
+}
+
+class ShellOrder {
+ public:
+  ShellOrder(const RankedKeys& keys, bool descending)
+      : keys_(keys),
+        descending_(descending),
+        want_(descending ? 1 : -1),
+        n_(keys.ranks.size()),
+        hasLoose_(!keys.looseRanks.empty()),
+        items_(freshItems<Item>(n_)) {
+    for (size_t i = 0; i < n_; ++i) items_[i] = {keys.ranks[i], uint32_t(i)};
+  }
+
+  std::vector<uint32_t> run(std::atomic<int32_t>* progress, int32_t from, int32_t to) {
+    int32_t passes = 0;
+    for (size_t gap = n_ / 2; gap >= 1; gap /= 2) ++passes;
+    int32_t done = 0;
+    for (size_t gap = n_ / 2; gap >= 1; gap /= 2) {
+      pass(gap);
+      ++done;
+      if (progress) {
+        progress->store(from + int32_t(int64_t(to - from) * done / passes),
+                        std::memory_order_relaxed);
+      }
+    }
+    std::vector<uint32_t> order(n_);
+    for (size_t i = 0; i < n_; ++i) order[i] = items_[i].id;
+    return order;
+  }
+
+ private:
+  bool loose(uint32_t rank) const { return hasLoose_ && keys_.looseRanks[rank]; }
+  // True when the engine moves x (as pivot) past y.
+  bool passes(Item x, Item y) const {
+    if (x.rank != y.rank) return descending_ ? x.rank > y.rank : x.rank < y.rank;
+    return loose(x.rank) && keys_.compare(keys_.values[x.id], keys_.values[y.id]) == want_;
+  }
+  // Position of a rank's bucket in the order of the pass.
+  uint32_t bucketOf(uint32_t rank) const { return descending_ ? keys_.rankCount - 1 - rank : rank; }
+
+  void pass(size_t gap) {
+    // A chain in which no element passes its predecessor is left as it is.
+    size_t p = gap;
+    while (p < n_ && !passes(items_[p], items_[p - gap])) ++p;
+    if (p == n_) return;
+    if ((n_ + gap - 1) / gap <= kShortChain) {
+      for (size_t i = gap; i < n_; ++i) {
+        const Item x = items_[i];
+        size_t j = i;
+        while (j >= gap && passes(x, items_[j - gap])) {
+          items_[j] = items_[j - gap];
+          j -= gap;
+        }
+        items_[j] = x;
+      }
+      return;
+    }
+    if (gap * size_t(keys_.rankCount) <= n_) {
+      sortByChainAndRank(gap);
+    } else {
+      sortByRankThenChain(gap);
+    }
+    if (hasLoose_) settleLooseRuns(gap);
+  }
+
+  // One table of counts per (chain, rank): where each element of a chain goes, in one pass.
+  void sortByChainAndRank(size_t gap) {
+    const size_t ranks = keys_.rankCount;
+    std::vector<uint32_t> slots(gap * ranks, 0);
+    for (size_t p = 0, chain = 0; p < n_; ++p) {
+      ++slots[chain * ranks + bucketOf(items_[p].rank)];
+      if (++chain == gap) chain = 0;
+    }
+    for (size_t chain = 0; chain < gap; ++chain) {
+      uint32_t sum = 0;
+      for (size_t b = 0; b < ranks; ++b) {
+        const uint32_t count = slots[chain * ranks + b];
+        slots[chain * ranks + b] = sum;
+        sum += count;
+      }
+    }
+    if (!spare_) spare_ = freshItems<Item>(n_);
+    for (size_t p = 0, chain = 0; p < n_; ++p) {
+      const Item item = items_[p];
+      const size_t slot = slots[chain * ranks + bucketOf(item.rank)]++;
+      spare_[chain + slot * gap] = item;
+      if (++chain == gap) chain = 0;
+    }
+    std::swap(items_, spare_);
+  }
+
+  // Many chains and ranks: a stable pass through the rank buckets, then one to the chains.
+  void sortByRankThenChain(size_t gap) {
+    if (bucketStarts_.empty()) {
+      bucketStarts_.assign(size_t(keys_.rankCount) + 1, 0);
+      for (size_t i = 0; i < n_; ++i) ++bucketStarts_[bucketOf(keys_.ranks[i]) + 1];
+      for (size_t b = 1; b < bucketStarts_.size(); ++b) bucketStarts_[b] += bucketStarts_[b - 1];
+    }
+    if (!routed_) routed_ = freshItems<Routed>(n_);
+    std::vector<uint32_t> fill(bucketStarts_.begin(), bucketStarts_.end() - 1);
+    for (size_t p = 0, chain = 0; p < n_; ++p) {
+      const Item item = items_[p];
+      routed_[fill[bucketOf(item.rank)]++] = {item.rank, item.id, uint32_t(chain)};
+      if (++chain == gap) chain = 0;
+    }
+    std::vector<uint32_t> chainFill(gap, 0);
+    for (size_t k = 0; k < n_; ++k) {
+      const Routed r = routed_[k];
+      items_[r.chain + size_t(chainFill[r.chain]++) * gap] = {r.rank, r.id};
+    }
+  }
+
+  // The counting sort left each chain's elements of a loose rank together in arrival order;
+  // the engine's insertion orders them among themselves.
+  void settleLooseRuns(size_t gap) {
+    std::vector<Item> run;
+    std::vector<double> values;
+    for (size_t chain = 0; chain < gap && chain < n_; ++chain) {
+      for (size_t p = chain; p < n_;) {
+        const uint32_t rank = items_[p].rank;
+        if (!loose(rank)) {
+          p += gap;
+          continue;
+        }
+        run.clear();
+        values.clear();
+        size_t end = p;
+        for (; end < n_ && items_[end].rank == rank; end += gap) {
+          run.push_back(items_[end]);
+          values.push_back(keys_.values[items_[end].id]);
+        }
+        const std::vector<uint32_t> order = insertionOrder(values, keys_.compare, descending_);
+        for (size_t j = 0; j < order.size(); ++j) items_[p + j * gap] = run[order[j]];
+        p = end;
+      }
+    }
+  }
+
+  const RankedKeys& keys_;
+  bool descending_;
+  int32_t want_;
+  size_t n_;
+  bool hasLoose_;
+  std::unique_ptr<Item[]> items_;
+  std::unique_ptr<Item[]> spare_;
+  std::unique_ptr<Routed[]> routed_;
+  std::vector<uint32_t> bucketStarts_;
+};
+
+template <class Texts>
+RankedKeys rankTextsInOrder(Texts keys, std::span<const uint32_t> order) {
+  RankedKeys ranked;
+  ranked.ranks.resize(keys.size());
+  uint32_t rank = 0;
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k > 0 && compareText(keys[order[k - 1]], keys[order[k]]) != 0) ++rank;
+    ranked.ranks[order[k]] = rank;
+  }
+  ranked.rankCount = order.empty() ? 0 : rank + 1;
+  return ranked;
+}
+
+}  // namespace
+
+RankedKeys rankTexts(std::span<const TextView> keys, std::span<const uint32_t> order) {
+  return rankTextsInOrder(keys, order);
+}
+RankedKeys rankTexts(std::span<const LineHandle> keys, std::span<const uint32_t> order) {
+  return rankTextsInOrder(keys, order);
+}
+
+RankedKeys rankNumbers(std::span<const double> values, std::span<const uint32_t> order,
+                       NumberCompare compare) {
+  RankedKeys ranked;
+  ranked.ranks.resize(values.size());
+  ranked.values = values;
+  ranked.compare = compare;
+  std::vector<uint8_t> loose;
+  bool anyLoose = false;
+  size_t runStart = 0;
+  // A run ends where two neighbours in value order compare unequal; it is loose when its ends
+  // do not compare equal.
+  auto closeRun = [&](size_t end) {
+    const bool isLoose = compare(values[order[end - 1]], values[order[runStart]]) != 0;
+    loose.push_back(isLoose ? 1 : 0);
+    anyLoose = anyLoose || isLoose;
+  };
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k > 0 && compare(values[order[k]], values[order[k - 1]]) != 0) {
+      closeRun(k);
+      runStart = k;
+    }
+    ranked.ranks[order[k]] = uint32_t(loose.size());
+  }
+  if (!order.empty()) closeRun(order.size());
+  ranked.rankCount = uint32_t(loose.size());
+  if (anyLoose) ranked.looseRanks = std::move(loose);
+  return ranked;
+}
+
+std::vector<uint32_t> shellSortOrder(const RankedKeys& keys, bool descending,
+                                     std::atomic<int32_t>* progress, int32_t from, int32_t to) {
+  return ShellOrder(keys, descending).run(progress, from, to);
+}
+
+}  // namespace quorvan

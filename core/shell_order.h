@@ -1,0 +1,60 @@
+#pragma once
+// The order in which the Shell sort engine (core/shell_sort.h) leaves a list, found in
+// O(n log^2 n) whatever the keys, instead of by running the engine step by step.
+//
+// Why it works: within the pass of one gap, the engine runs an insertion sort on every chain
+// (the positions that are equal modulo the gap), moving an element only past earlier elements
+// that it must pass (a greater key ascending, a smaller one descending). When the comparison is
+// a strict weak order the sorted prefix of a chain keeps every key that the element passes at
+// its end, so each pass leaves each chain in the stable sorted order of that chain as it stood
+// before the pass. Keys are replaced by their ranks, and a pass becomes a stable counting sort
+// of small integers per chain.
+//
+// Numbers that compare equal within a tolerance break transitivity. Sorted by value, the numbers
+// fall into runs whose neighbours compare equal; a run whose ends also compare equal is one
+// class of equal keys, any other run (a "loose" rank) needs the engine's own insertion, but only
+// among the elements of that run within one chain: every element of another run compares by
+// rank with all of it, so the prefix stays ordered by rank and an inserted element only ever
+// meets elements of its own run. That insertion is replayed exactly on a balanced tree in
+// O(log m) a step, since the elements an element passes are always those beyond a value bound.
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/line_handle.h"
+#include "core/text.h"
+
+namespace quorvan {
+
+// A comparison of two numbers giving 1, 0 or -1 that is antisymmetric, 0 for equal values and,
+// for a fixed first value, never rises as the second rises (compareNumbers of the column sort).
+using NumberCompare = int32_t (*)(double a, double b);
+
+// Keys as ranks: ranks[i] (0 ... rankCount-1) orders element i's key among the others, equal
+// keys sharing their rank. A rank marked in `looseRanks` stands for numbers that are not all
+// equal to each other; their order among themselves is decided by `compare` on `values`
+// (element i's value, viewed, not copied).
+struct RankedKeys {
+  std::vector<uint32_t> ranks;
+  uint32_t rankCount = 0;
+  std::vector<uint8_t> looseRanks;  // one per rank, or empty when no rank is loose
+  std::span<const double> values;
+  NumberCompare compare = nullptr;
+};
+
+// Ranks of keys from their ascending order (orderByText, orderByNumber of core/fast_sort.h).
+// Numbers must not be NaN.
+RankedKeys rankTexts(std::span<const TextView> keys, std::span<const uint32_t> order);
+RankedKeys rankTexts(std::span<const LineHandle> keys, std::span<const uint32_t> order);
+RankedKeys rankNumbers(std::span<const double> values, std::span<const uint32_t> order,
+                       NumberCompare compare);
+
+// Where the engine puts every element: result[p] is the element (0-based) that
+// shellSort(n, ..., descending) leaves at position p + 1 when its ComparePivot compares the
+// keys. `progress`, when given, runs from `from` to `to` over the passes.
+std::vector<uint32_t> shellSortOrder(const RankedKeys& keys, bool descending,
+                                     std::atomic<int32_t>* progress = nullptr, int32_t from = 0,
+                                     int32_t to = 0);
+
+}  // namespace quorvan
