@@ -78,9 +78,9 @@ struct Fixture {
   std::string parts = dir.file("parts");
   Lines lines;
 
-  Fixture() {
+  explicit Fixture(int count = 40) {
     std::string other;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < count; ++i) {
       const std::string number = "13" + std::to_string(800000000 + i * 7919);
       lines.push_back(number + ",name" + std::to_string(i % 9) + ",,city" + std::to_string(i % 5));
       if (i % 3 == 0) other += number + ",x\r\n";
@@ -147,11 +147,8 @@ bool drawsAtRandom(OperationKind kind) {
   return kind == OperationKind::ShuffleLines || kind == OperationKind::GenerateColumn;
 }
 
-class OutOfMemory : public ::testing::TestWithParam<size_t> {};
-
-TEST_P(OutOfMemory, AnyFailedAllocationLeavesTheLinesAsTheyWere) {
-  const Fixture fixture;
-  const OperationEntry& entry = operationTable()[GetParam()];
+// Runs the operation with each of its allocations failing in turn.
+void failEachAllocation(const Fixture& fixture, const OperationEntry& entry) {
   const Result normal = fixture.run(entry, 0);
   ASSERT_TRUE(normal.outcome.ran());
   // Zero for a job that needs no memory (shuffle): then nothing can run short.
@@ -171,9 +168,27 @@ TEST_P(OutOfMemory, AnyFailedAllocationLeavesTheLinesAsTheyWere) {
     EXPECT_EQ(result.outcome.kind, OutcomeKind::OutOfMemory) << failing;
     EXPECT_EQ(result.working, fixture.lines) << "allocation " << failing;
     EXPECT_EQ(result.removed, Lines{"removed before"}) << "allocation " << failing;
-    if (HasFailure()) return;
+    if (::testing::Test::HasFailure()) return;
   }
   EXPECT_EQ(failures > 0, allocations > 0);
+}
+
+class OutOfMemory : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(OutOfMemory, AnyFailedAllocationLeavesTheLinesAsTheyWere) {
+  failEachAllocation(Fixture(), operationTable()[GetParam()]);
+}
+
+// The column sort and the by-column comparison take their pass-by-pass way on longer lists.
+TEST(OutOfMemoryOnLongerLists, AnyFailedAllocationOfTheColumnSortsLeavesTheLinesAsTheyWere) {
+  const Fixture fixture(5000);
+  for (const OperationEntry& entry : operationTable()) {
+    if (entry.kind != OperationKind::SortByColumn &&
+        entry.kind != OperationKind::SubtractFileByColumn)
+      continue;
+    SCOPED_TRACE(std::string(entry.caption));
+    failEachAllocation(fixture, entry);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, OutOfMemory,
