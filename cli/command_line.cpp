@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "core/text_primitives.h"
 #include "io/file_messages.h"
 #include "ops/operation_options.h"
 #include "ops/operation_table.h"
@@ -81,18 +82,16 @@ std::string typeName(const CommandOption& option) {
   return names;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // What the window's integer box takes: digits after an optional sign.
 bool isIntegerText(std::string_view text) {
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-  return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
+  return !text.empty() && std::all_of(text.begin(), text.end(), isAsciiDigit);
 }
 
 // What the decimal box takes: digits with at most one point, after an optional sign.
 bool isDecimalText(std::string_view text) {
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-  const auto digits = std::count_if(text.begin(), text.end(), isDigit);
+  const auto digits = std::count_if(text.begin(), text.end(), isAsciiDigit);
   const auto points = std::count(text.begin(), text.end(), '.');
   return digits > 0 && points <= 1 && size_t(digits + points) == text.size();
 }

@@ -6,11 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/text_primitives.h"
+
 namespace quorvan {
 namespace {
 
 bool isWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // strtod in the C locale, whatever locale the window has set for the process.
 double parseDecimal(const char* text) {
@@ -54,7 +55,7 @@ int32_t toInt(TextView t) {
   bool negative = false;
   if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
   int64_t value = 0;
-  for (; pos < s.size() && isDigit(s[pos]); ++pos) {
+  for (; pos < s.size() && isAsciiDigit(s[pos]); ++pos) {
     value = value * 10 + (s[pos] - '0');
     if (value > int64_t(INT32_MAX) + 1) value = int64_t(INT32_MAX) + 1;
   }
@@ -71,11 +72,11 @@ double toNumber(TextView t) {
   std::string number;
   if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) number.push_back(s[pos++]);
   size_t digits = 0;
-  for (; pos < s.size() && isDigit(s[pos]); ++pos, ++digits) number.push_back(s[pos]);
+  for (; pos < s.size() && isAsciiDigit(s[pos]); ++pos, ++digits) number.push_back(s[pos]);
   if (pos < s.size() && s[pos] == '.') {
     size_t fraction = 0;
     size_t at = pos + 1;
-    for (; at < s.size() && isDigit(s[at]); ++at, ++fraction) {
+    for (; at < s.size() && isAsciiDigit(s[at]); ++at, ++fraction) {
     }
     // A point belongs to the number only with digits after it: "100." is 100, "1.e5" is 1.
     if (fraction > 0) {
@@ -90,7 +91,7 @@ double toNumber(TextView t) {
     std::string exponent = "e";
     if (at < s.size() && (s[at] == '+' || s[at] == '-')) exponent.push_back(s[at++]);
     size_t start = at;
-    for (; at < s.size() && isDigit(s[at]); ++at) exponent.push_back(s[at]);
+    for (; at < s.size() && isAsciiDigit(s[at]); ++at) exponent.push_back(s[at]);
     if (at > start) number += exponent;
   }
   return parseDecimal(number.c_str());

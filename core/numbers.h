@@ -14,6 +14,10 @@ Text toHalfWidth(TextView t);
 
 // A base-10 integer from the start of t (after toHalfWidth): white space, sign, digits;
 // 0 when there are none; saturated at the 32-bit bounds.
+// Numbers within this distance of each other count as equal: in the column sort's comparison
+// and in the data filter's number conditions.
+inline constexpr double kNumberTolerance = 1e-7;
+
 int32_t toInt(TextView t);
 
 // A decimal real from the start of t (after toHalfWidth): [sign] digits [. digits] [exponent

@@ -11,6 +11,11 @@
 
 namespace quorvan {
 
+// ASCII digits and letters. Callers judge single-byte characters with them, never the bytes of
+// a double-byte character (a trail byte can carry an ASCII code).
+inline bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 inline int64_t textLength(TextView t) { return int64_t(t.size()); }
 TextView textLeft(TextView t, int64_t n);
 TextView textRight(TextView t, int64_t n);

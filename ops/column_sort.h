@@ -13,9 +13,6 @@ inline constexpr std::string_view kColumnSortColumnBox = "编辑框33";
 inline constexpr std::string_view kColumnSortDescendingBox = "选择框19";
 inline constexpr std::string_view kColumnSortNumericBox = "选择框24";
 
-// Two numbers within this distance of each other compare equal.
-inline constexpr double kNumberTolerance = 1e-7;
-
 // 1 when a is greater than b by more than the tolerance, 0 within it, -1 otherwise.
 int32_t compareNumbers(double a, double b);
 

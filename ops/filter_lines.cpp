@@ -12,9 +12,6 @@ namespace {
 
 constexpr std::string_view kColumnBox = "编辑框10";
 
-bool isAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // True when some character of the value is a single byte that `test` accepts. A double-byte
 // character is skipped whole: its trail byte can carry an ASCII code (B0 6C is one character,
 // not a letter "l").
@@ -84,8 +81,8 @@ bool passesFilter(TextView value, const FilterSettings& s) {
   if (s.removeWithNonAlphanumeric && containsNonAlphanumeric(value)) return false;
   if (s.removeShorter && textLength(value) < s.minLength) return false;
   if (s.removeLonger && textLength(value) > s.maxLength) return false;
-  if (s.removeSmaller && toNumber(value) - s.minNumber < -kFilterNumberTolerance) return false;
-  if (s.removeLarger && toNumber(value) - s.maxNumber > kFilterNumberTolerance) return false;
+  if (s.removeSmaller && toNumber(value) - s.minNumber < -kNumberTolerance) return false;
+  if (s.removeLarger && toNumber(value) - s.maxNumber > kNumberTolerance) return false;
   if (s.removeWithout && findText(value, s.requiredText) == -1) return false;
   if (s.removeWith && findText(value, s.forbiddenText) != -1) return false;
   if (s.removeRangeDiffers && !rangeEquals(value, s.differFrom, s.differTo, s.differText))

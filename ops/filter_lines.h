@@ -43,9 +43,6 @@ struct FilterSettings {
   Text equalText;
 };
 
-// Numbers closer than this count as equal for conditions 6 and 7.
-inline constexpr double kFilterNumberTolerance = 1e-7;
-
 // The settings as the panel holds them.
 FilterSettings readFilterSettings(JobHost& host);
 

@@ -68,7 +68,7 @@ bool beginsWithAny(TextView value, const std::vector<TextView>& prefixes) {
 
 bool isAllDigits(TextView text) {
   // A trail byte lies in 40 ... FE and is never taken for a digit, so a byte walk is exact.
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return std::all_of(text.begin(), text.end(), isAsciiDigit);
 }
 
 CarrierKind classifyMobileNumber(TextView value) {

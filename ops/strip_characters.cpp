@@ -11,9 +11,6 @@
 namespace quorvan {
 namespace {
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Copies the characters of `value` that `keep` accepts. `keep` sees single-byte characters
 // only: a double-byte character is kept or dropped whole, as `keepDoubleByte` says, so no
 // lone lead or trail byte is ever left behind.
@@ -45,15 +42,15 @@ StripOptions readOptions(JobHost& host) {
 
 Text keepAlphanumericAndAt(TextView value) {
   return filterCharacters(value, false,
-                          [](char c) { return isLetter(c) || isDigit(c) || c == '@'; });
+                          [](char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '@'; });
 }
 
 Text removeLetterBytes(TextView value) {
-  return filterCharacters(value, true, [](char c) { return !isLetter(c); });
+  return filterCharacters(value, true, [](char c) { return !isAsciiLetter(c); });
 }
 
 Text removeDigitBytes(TextView value) {
-  return filterCharacters(value, true, [](char c) { return !isDigit(c); });
+  return filterCharacters(value, true, [](char c) { return !isAsciiDigit(c); });
 }
 
 Text stripColumnValue(TextView value, const StripOptions& options) {
