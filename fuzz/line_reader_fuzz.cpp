@@ -30,8 +30,9 @@ std::string withoutFinalCr(std::string_view s) {
 }
 
 // The rules, one byte at a time: a byte of 0x80 or above takes the next one with it; LF ends a
-// line; NUL or SUB ends the data (the bytes before it are a last line); one CR before the end
-// of a line goes; a last line without its end is a line.
+// line; NUL or SUB ends the data (the bytes before it are a last line), but a SUB that is the
+// very last byte leaves nothing out; one CR before the end of a line goes; a last line without
+// its end is a line.
 Reading readDirectly(std::string_view bytes) {
   Reading r;
   size_t start = 0;
@@ -45,7 +46,7 @@ Reading readDirectly(std::string_view bytes) {
       start = ++i;
     } else if (c == 0 || c == 0x1A) {
       r.lines.push_back(withoutFinalCr(bytes.substr(start, i - start)));
-      r.stopOffset = int64_t(i);
+      if (!(c == 0x1A && i + 1 == bytes.size())) r.stopOffset = int64_t(i);
       return r;
     } else {
       ++i;

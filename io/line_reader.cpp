@@ -119,6 +119,7 @@ LineReader::Status LineReader::next(TextView& line) {
     if (atFinalSub()) {
       stopped_ = false;
       stopOffset_ = -1;
+      consumed_ += 1;
       begin_ = end_;
       return Status::End;
     }
