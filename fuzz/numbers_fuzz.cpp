@@ -16,7 +16,7 @@ namespace {
 bool white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The text from the first non-white byte, cut at the first byte that cannot belong to a
-// decimal number, so that strtol/strtod see no hexadecimal, inf or nan forms.
+// decimal number (or at a point with no digit after it), so that strtol/strtod see no hexadecimal, inf or nan forms.
 std::string numberPrefix(const Text& s, bool real) {
   size_t pos = 0;
   while (pos < s.size() && white(s[pos])) ++pos;
@@ -26,6 +26,9 @@ std::string numberPrefix(const Text& s, bool real) {
     bool keep = (c >= '0' && c <= '9') || c == '+' || c == '-' ||
                 (real && (c == '.' || c == 'e' || c == 'E' || c == 'd' || c == 'D'));
     if (!keep) break;
+    // A point belongs to a number only with a digit after it ("1.e5" is 1, as the tool reads
+    // it; strtod would read 100000).
+    if (c == '.' && !(pos + 1 < s.size() && s[pos + 1] >= '0' && s[pos + 1] <= '9')) break;
     out.push_back(c == 'd' || c == 'D' ? 'e' : c);
   }
   return out;
