@@ -16,7 +16,8 @@ namespace {
 bool white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The text from the first non-white byte, cut at the first byte that cannot belong to a
-// decimal number (or at a point with no digit after it), so that strtol/strtod see no hexadecimal, inf or nan forms.
+// decimal number (or at a point with no digit after it), so that strtol/strtod see no
+// hexadecimal, inf or nan forms.
 std::string numberPrefix(const Text& s, bool real) {
   size_t pos = 0;
   while (pos < s.size() && white(s[pos])) ++pos;
