@@ -209,7 +209,7 @@ int run(const BatchRequest& request, Console& console) {
   // A refusal the window makes without a word is said here.
   if (!outcome.shown) printError(console, outcome.message);
   if (outcome.kind == OutcomeKind::Warned && request.quiet) printError(console, outcome.message);
-  if (exitStatusOf(outcome) != kExitRan) return exitStatusOf(outcome);
+  if (const int status = exitStatusOf(outcome); status != kExitRan) return status;
 
   // "导出" (and "显示上一次被剔除数据"): every file finished before any takes its place.
   std::vector<LineSink*> sinks;

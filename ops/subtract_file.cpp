@@ -70,15 +70,14 @@ JobOutcome finish(Job& job, LineList& kept, LineList& removed, const ReadOutcome
   job.store.setProgress(95);
   // The lines are sorted already: past that point the result goes into place even when
   // memory runs short; only the closing word is then lost.
-  JobOutcome closing;
+  Text message;
   try {
-    const Text message = removalMessage(removed.count()) + stoppedEarlyNote(outcome);
-    closing = outcome.kind == ReadOutcome::Kind::StoppedEarly ? JobOutcome::warned(message)
-                                                              : JobOutcome::done(message);
+    message = removalMessage(removed.count()) + stoppedEarlyNote(outcome);
   } catch (const std::bad_alloc&) {
-    closing = outcome.kind == ReadOutcome::Kind::StoppedEarly ? JobOutcome::warned({})
-                                                              : JobOutcome::done();
   }
+  JobOutcome closing = outcome.kind == ReadOutcome::Kind::StoppedEarly
+                           ? JobOutcome::warned(std::move(message))
+                           : JobOutcome::done(std::move(message));
   // From here on nothing allocates: the result takes the place of the lines whole.
   job.store.workingLines = std::move(kept);
   job.store.removedLines = std::move(removed);

@@ -11,31 +11,27 @@
 namespace quorvan {
 namespace {
 
+// Runs onTwoHalves over `total` items, checks that every item is seen once, and returns which
+// halves ran (bit 0: the first, bit 1: the second).
+int halvesOf(size_t total) {
+  std::vector<int> seen(total, 0);
+  std::atomic<int> halves{0};
+  onTwoHalves(total, [&](size_t first, size_t last, int half) {
+    halves += 1 << half;
+    for (size_t i = first; i < last; ++i) ++seen[i];
+  });
+  EXPECT_EQ(seen, std::vector<int>(total, 1)) << total;
+  return halves.load();
+}
+
 TEST(OnTwoHalves, CoversEveryItemOnceInTwoHalvesOfLongLists) {
   for (size_t total :
        {size_t(0), size_t(5), kTwoHalvesFrom - 1, kTwoHalvesFrom, kTwoHalvesFrom * 3 + 1}) {
-    std::vector<int> seen(total, 0);
-    std::atomic<int> halves{0};
-    onTwoHalves(total, [&](size_t first, size_t last, int half) {
-      halves += 1 << half;
-      for (size_t i = first; i < last; ++i) ++seen[i];
-    });
-    EXPECT_EQ(seen, std::vector<int>(total, 1)) << total;
-    EXPECT_EQ(halves.load(), total >= kTwoHalvesFrom ? 3 : 1) << total;
+    EXPECT_EQ(halvesOf(total), total >= kTwoHalvesFrom ? 3 : 1) << total;
   }
 }
 
 TEST(OnTwoHalves, ALoweredThresholdSplitsShortListsUntilItIsRestored) {
-  auto halvesOf = [](size_t total) {
-    std::vector<int> seen(total, 0);
-    std::atomic<int> halves{0};
-    onTwoHalves(total, [&](size_t first, size_t last, int half) {
-      halves += 1 << half;
-      for (size_t i = first; i < last; ++i) ++seen[i];
-    });
-    EXPECT_EQ(seen, std::vector<int>(total, 1)) << total;
-    return halves.load();
-  };
   {
     testing::LoweredTwoHalvesFrom lowered(2);
     EXPECT_EQ(twoHalvesFrom(), 2u);

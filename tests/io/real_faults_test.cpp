@@ -223,18 +223,26 @@ TEST(RealFaults, RunningOutOfMemoryWhileImportingKeepsTheOldLines) {
   EXPECT_EQ(result, 0);
 }
 
-// Killed in the middle of writing: the target is the old file, whole.
-TEST(RealFaults, AKillWhileWritingLeavesTheOldTarget) {
-  TempDir dir;
-  writeFile(dir.file("out.txt"), "old");
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// In a child: the handler installed as the programs install it, whatever the test runner did
+// with the signals.
+void installInterruptHandler() {
+  for (int signal : kInterrupts) std::signal(signal, SIG_DFL);
+  platform::removeTemporariesOnSignal();
+}
+
+// A forked child exporting many lines to `path`, stopped for good once its first block has
+// reached the temporary file; returns when it has (-1 when no child could be started).
+pid_t startExportStoppedAtItsFirstBlock(const std::string& path, bool withInterruptHandler) {
   int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
+  if (pipe(ready) != 0) return -1;
   static int signalFd;
   signalFd = ready[1];
   std::fflush(nullptr);
-  pid_t child = fork();
+  const pid_t child = fork();
   if (child == 0) {
-    // After the first block reaches the temporary file, say so and wait to be killed.
+    if (withInterruptHandler) installInterruptHandler();
     platform::sysCalls().write = [](int fd, const void* b, size_t n) -> ssize_t {
       ssize_t put = platform::realSysCalls().write(fd, b, n);
       char c = 1;
@@ -244,15 +252,24 @@ TEST(RealFaults, AKillWhileWritingLeavesTheOldTarget) {
     };
     EngineState state;
     state.store.workingLines = manyLines(30000);
-    exportTo(state, dir.file("out.txt"));
+    exportTo(state, path);
     _exit(1);
   }
   char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
+  const bool stopped = child > 0 && read(ready[0], &c, 1) == 1;
   close(ready[0]);
   close(ready[1]);
+  return stopped ? child : -1;
+}
+
+// Killed in the middle of writing: the target is the old file, whole.
+TEST(RealFaults, AKillWhileWritingLeavesTheOldTarget) {
+  TempDir dir;
+  writeFile(dir.file("out.txt"), "old");
+  const pid_t child = startExportStoppedAtItsFirstBlock(dir.file("out.txt"), false);
+  ASSERT_GT(child, 0);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
   EXPECT_EQ(readFile(dir.file("out.txt")), "old");
   // Only the hidden temporary file beside it may remain.
   for (const auto& name : listFolder(dir.path())) {
@@ -400,15 +417,6 @@ TEST(RealFaults, ReplacingAFileKeepsItsOwnerAndGroup) {
 
 // ---- interrupting signals ----
 
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// In a child: the handler installed as the programs install it, whatever the test runner did
-// with the signals.
-void installInterruptHandler() {
-  for (int signal : kInterrupts) std::signal(signal, SIG_DFL);
-  platform::removeTemporariesOnSignal();
-}
-
 int exitStatusOf(pid_t child) {
   int status = 0;
   waitpid(child, &status, 0);
@@ -421,32 +429,10 @@ TEST(RealFaults, AnInterruptWhileWritingRemovesTheTemporaryFile) {
   for (int signal : kInterrupts) {
     TempDir dir;
     writeFile(dir.file("out.txt"), "old");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    static int signalFd;
-    signalFd = ready[1];
-    std::fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-      installInterruptHandler();
-      platform::sysCalls().write = [](int fd, const void* b, size_t n) -> ssize_t {
-        ssize_t put = platform::realSysCalls().write(fd, b, n);
-        char c = 1;
-        (void)!::write(signalFd, &c, 1);
-        for (;;) pause();
-        return put;
-      };
-      EngineState state;
-      state.store.workingLines = manyLines(30000);
-      exportTo(state, dir.file("out.txt"));
-      _exit(1);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    const pid_t child = startExportStoppedAtItsFirstBlock(dir.file("out.txt"), true);
+    ASSERT_GT(child, 0);
     kill(child, signal);
     EXPECT_EQ(exitStatusOf(child), 128 + signal) << signal;
-    close(ready[0]);
-    close(ready[1]);
     EXPECT_EQ(readFile(dir.file("out.txt")), "old") << signal;
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"out.txt"}) << signal;
   }

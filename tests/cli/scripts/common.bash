@@ -20,6 +20,16 @@ same_bytes() {
   cmp -s "$want" "$file" || { fail "$file differs"; od -c "$file" | head -20; }
   rm -f "$want"
 }
+# wait_for CONDITION: polls the shell condition for up to ten seconds.
+wait_for() {
+  local i
+  for i in $(seq 1 500); do
+    eval "$1" && return 0
+    sleep 0.02
+  done
+  fail "waited in vain for: $1"
+  return 1
+}
 finish() {
   [ "$failed" = 0 ] && echo ok
   exit "$failed"

@@ -5,16 +5,6 @@
 cli=$1
 source "$(dirname "$0")/common.bash"
 
-# wait_for CONDITION: polls the shell condition for up to ten seconds.
-wait_for() {
-  local i
-  for i in $(seq 1 500); do
-    eval "$1" && return 0
-    sleep 0.02
-  done
-  fail "waited in vain for: $1"
-  return 1
-}
 # no_hidden DIR: no temporary or kept file is left in the folder.
 no_hidden() {
   [ -z "$(cd "$1" && ls -A | grep '^\.')" ] || fail "left in $1: $(cd "$1" && ls -A | grep '^\.')"

@@ -5,15 +5,6 @@
 cli=$1
 source "$(dirname "$0")/common.bash"
 
-wait_for() {
-  local i
-  for i in $(seq 1 500); do
-    eval "$1" && return 0
-    sleep 0.02
-  done
-  fail "waited in vain for: $1"
-  return 1
-}
 # Bytes waiting in a pipe: above 0 once the tool has begun to write into it.
 waiting_in() {
   python3 -c 'import fcntl, os, struct, sys, termios
