@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/operation_kind.h"
+#include "core/operation_descriptor.h"
 #include "core/text.h"
 
 namespace quorvan::cli {
 
 struct BatchRequest {
-  const OperationEntry* operation = nullptr;
+  const OperationDescriptor* operation = nullptr;
   // Control values by form name (GBK; check boxes "1" or "0"), in the order given: a later
   // value for the same control wins.
   std::vector<std::pair<std::string, Text>> settings;

@@ -14,7 +14,6 @@
 #include "core/text_primitives.h"
 #include "io/file_messages.h"
 #include "io/import_export.h"
-#include "ops/operation_options.h"
 #include "ops/operation_table.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
@@ -60,8 +59,8 @@ void printError(Console& console, TextView gbkText) {
 
 // The files named in the operation's settings must be there before any work is done: a file
 // it reads must be readable, a folder it writes into must be a folder.
-int checkNamedFiles(OperationKind kind, JobHost& host, Console& console) {
-  for (const auto& option : commandOptions(kind)) {
+int checkNamedFiles(const OperationDescriptor& operation, JobHost& host, Console& console) {
+  for (const auto& option : operation.options) {
     for (const auto& value : option.values) {
       if (value.box.empty()) continue;
       const Text text = host.controlText(value.box);
@@ -140,13 +139,13 @@ int run(const BatchRequest& request, Console& console) {
   console.setQuiet(request.quiet);
   console.setProgressShown(request.progress.value_or(platform::isTerminal(StandardStream::Error)));
 
-  const OperationEntry& entry = *request.operation;
+  const OperationDescriptor& entry = *request.operation;
   EngineState state;
   HeadlessHost host(console);
   for (const auto& [form, value] : request.settings) host.setControl(form, value);
   host.setDialogAnswers(request.input, request.output);
 
-  if (int status = checkNamedFiles(entry.kind, host, console); status >= 0) return status;
+  if (int status = checkNamedFiles(entry, host, console); status >= 0) return status;
   // One file under two names would get the removed lines and lose the result, or the reverse.
   if (request.output && request.removed &&
       platform::sameFileTarget(*request.output, *request.removed)) {
@@ -156,7 +155,7 @@ int run(const BatchRequest& request, Console& console) {
 
   // Opened before any work, so that an output that cannot be written costs no reading.
   std::unique_ptr<LineSink> result;
-  if (entry.kind != OperationKind::SplitExport) {
+  if (!entry.writesItsOwnFiles) {
     result = std::make_unique<LineSink>(request.output);
     if (!result->open()) {
       printError(console, result->message());
@@ -199,7 +198,7 @@ int run(const BatchRequest& request, Console& console) {
   // The operation, as "开始处理" runs it.
   // Each phase's bar starts empty, not at the last phase's 100.
   state.store.setProgress(0);
-  console.beginPhase(entry.caption, state.store.progressPercent);
+  console.beginPhase(entry.radio.caption, state.store.progressPercent);
   JobOutcome outcome;
   {
     Job job(state, host, entry.frame);

@@ -9,7 +9,6 @@
 
 #include "core/text_primitives.h"
 #include "io/file_messages.h"
-#include "ops/operation_options.h"
 #include "ops/operation_table.h"
 #include "platform/gbk.h"
 
@@ -140,7 +139,7 @@ const std::map<std::string, bool, std::less<>>& knownControls() {
       }
     };
     addAll(commonCommandOptions());
-    for (const auto& entry : operationTable()) addAll(commandOptions(entry.kind));
+    for (const OperationDescriptor* entry : operationTable()) addAll(entry->options);
     return found;
   }();
   return controls;
@@ -150,7 +149,7 @@ const std::map<std::string, bool, std::less<>>& knownControls() {
 // by their options) and the options of all of them, by name.
 struct Command {
   std::string name;
-  std::vector<const OperationEntry*> entries;
+  std::vector<const OperationDescriptor*> entries;
   CLI::App* app = nullptr;
   std::map<std::string, CLI::Option*> options;  // by the name in the table
   CLI::Option* input = nullptr;
@@ -180,7 +179,7 @@ void buildCommand(CLI::App& root, Command& command) {
   std::string captions;
   for (const auto* entry : command.entries) {
     if (!captions.empty()) captions += " / ";
-    captions += entry->caption;
+    captions += entry->radio.caption;
   }
   CLI::App* app = root.add_subcommand(command.name, captions);
   command.app = app;
@@ -189,14 +188,15 @@ void buildCommand(CLI::App& root, Command& command) {
       "Each option sets controls of the window, named by their form names (in "
       "brackets); --set FORMNAME=VALUE sets any of them, and a later setting wins.";
   if (command.entries.size() > 1) {
-    footer += "\nWith --column the operation runs " + str(command.entries.back()->caption) + ".";
+    footer +=
+        "\nWith --column the operation runs " + str(command.entries.back()->radio.caption) + ".";
   }
   app->footer(footer);
 
   std::set<std::string> seen;
   // Positional arguments first, in the table's order, then INPUT; options after them.
   for (const auto* entry : command.entries) {
-    for (const auto& option : commandOptions(entry->kind)) {
+    for (const auto& option : entry->options) {
       if (!option.positional() || !seen.insert(str(option.name)).second) continue;
       command.options[str(option.name)] = addTableOption(*app, option);
     }
@@ -207,7 +207,7 @@ void buildCommand(CLI::App& root, Command& command) {
     command.options[str(option.name)] = addTableOption(*app, option);
   }
   for (const auto* entry : command.entries) {
-    for (const auto& option : commandOptions(entry->kind)) {
+    for (const auto& option : entry->options) {
       if (option.positional() || !seen.insert(str(option.name)).second) continue;
       command.options[str(option.name)] = addTableOption(*app, option);
     }
@@ -236,16 +236,16 @@ void buildCommand(CLI::App& root, Command& command) {
 
 std::vector<Command> buildCommands(CLI::App& root) {
   std::vector<Command> commands;
-  for (const auto& entry : operationTable()) {
+  for (const OperationDescriptor* entry : operationTable()) {
     auto same = std::find_if(commands.begin(), commands.end(),
-                             [&entry](const Command& c) { return c.name == entry.command; });
+                             [entry](const Command& c) { return c.name == entry->command; });
     if (same == commands.end()) {
       Command command;
-      command.name = str(entry.command);
-      command.entries = {&entry};
+      command.name = str(entry->command);
+      command.entries = {entry};
       commands.push_back(std::move(command));
     } else {
-      same->entries.push_back(&entry);
+      same->entries.push_back(entry);
     }
   }
   for (auto& command : commands) buildCommand(root, command);
@@ -253,9 +253,9 @@ std::vector<Command> buildCommands(CLI::App& root) {
 }
 
 // The kind whose options include every option given: the first in table order.
-const OperationEntry* chooseEntry(const Command& command) {
+const OperationDescriptor* chooseEntry(const Command& command) {
   for (const auto* entry : command.entries) {
-    auto options = commandOptions(entry->kind);
+    auto options = entry->options;
     bool fits = true;
     for (const auto& [name, option] : command.options) {
       if (option->count() == 0) continue;
@@ -272,11 +272,11 @@ const OperationEntry* chooseEntry(const Command& command) {
   throw UsageError{command.name + ": these options cannot be used together"};
 }
 
-const CommandOption* findSpec(const OperationEntry& entry, std::string_view name) {
+const CommandOption* findSpec(const OperationDescriptor& entry, std::string_view name) {
   for (const auto& option : commonCommandOptions()) {
     if (option.name == name) return &option;
   }
-  for (const auto& option : commandOptions(entry.kind)) {
+  for (const auto& option : entry.options) {
     if (option.name == name) return &option;
   }
   return nullptr;
@@ -350,10 +350,10 @@ void applySet(const std::string& assignment, BatchRequest& request) {
 
 // Walks the options in the order they were given, so that a later setting wins.
 void fillRequest(const Command& command, BatchRequest& request) {
-  const OperationEntry& entry = *chooseEntry(command);
+  const OperationDescriptor& entry = *chooseEntry(command);
   request.operation = &entry;
 
-  for (const auto& option : commandOptions(entry.kind)) {
+  for (const auto& option : entry.options) {
     if (option.required && command.options.at(str(option.name))->count() == 0) {
       throw UsageError{command.name + ": " + longName(option.name) + " is required"};
     }
@@ -417,7 +417,7 @@ void fillRequest(const Command& command, BatchRequest& request) {
   if (request.output && request.removed && *request.output == *request.removed) {
     throw UsageError{"-o and --removed name the same file"};
   }
-  if (entry.kind == OperationKind::SplitExport && command.output->count() > 0) {
+  if (entry.writesItsOwnFiles && command.output->count() > 0) {
     throw UsageError{"split: the parts are written into DIR; -o is not used"};
   }
 }

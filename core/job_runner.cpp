@@ -53,10 +53,12 @@ bool startJob(EngineState& state, JobHost& host, JobBody body, FrameKind frame) 
   return started;
 }
 
-void dispatchOperation(EngineState& state, JobHost& host, std::span<const OperationEntry> table) {
+void dispatchOperation(EngineState& state, JobHost& host,
+                       std::span<const OperationDescriptor* const> table) {
   if (state.gate.busy()) return;
-  for (const OperationEntry& entry : table) {
-    if (!host.isChecked(entry.radio)) continue;
+  for (const OperationDescriptor* operation : table) {
+    const OperationDescriptor& entry = *operation;
+    if (!host.isChecked(entry.radio.formName)) continue;
     if (entry.frame == FrameKind::None) {
       Job job(state, host, FrameKind::None);
       runJobBody(job, entry.body);

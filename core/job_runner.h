@@ -2,7 +2,7 @@
 // Starting jobs: the handlers of "开始处理", "导入", "导出" and "显示上一次被剔除数据".
 #include <span>
 
-#include "core/operation_kind.h"
+#include "core/operation_descriptor.h"
 
 namespace quorvan {
 
@@ -22,6 +22,7 @@ void disableForStart(JobHost& host, FrameKind frame);
 // The click handler of "开始处理": runs the operation of the first checked radio button in
 // table order, on the window thread for FrameKind::None, else through startJob; shows
 // "请选择操作！" when none is checked. Does nothing while a job holds the controls.
-void dispatchOperation(EngineState& state, JobHost& host, std::span<const OperationEntry> table);
+void dispatchOperation(EngineState& state, JobHost& host,
+                       std::span<const OperationDescriptor* const> table);
 
 }  // namespace quorvan

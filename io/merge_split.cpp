@@ -183,4 +183,73 @@ JobOutcome SplitExport(Job& job) {
                                           : writeFailure(failedPath, reason));
 }
 
+namespace {
+
+using K = ControlKind;
+
+constexpr std::string_view kMergeBrowseButton = "按钮4";
+constexpr std::string_view kSplitBrowseButton = "按钮8";
+
+constexpr ControlSpec kMergeControls[] = {
+    {"标签16", K::Label, "文件：", 80, 29, 79, 16},
+    {kMergeFilesBox, K::Edit, "", 120, 28, 719, 21, Input::ReadOnly},
+    {kMergeBrowseButton, K::Button, "打开", 841, 27, 107, 23, Input::Text, Browse::TextFiles,
+     kMergeFilesBox},
+};
+constexpr Panel kMergePanel{"分组框8", 6, kMergeControls};
+
+constexpr ControlSpec kSplitControls[] = {
+    {"标签33", K::Label, "分割成：", 64, 29, 87, 16},
+    {kSplitPartsBox, K::Edit, "", 120, 27, 127, 21, Input::Integer},
+    {"标签34", K::Label, "份", 250, 28, 39, 16},
+    {"标签37", K::Label, "写出到目录：", 336, 26, 79, 16},
+    {kSplitFolderBox, K::Edit, "", 408, 24, 391, 21, Input::ReadOnly},
+    {kSplitBrowseButton, K::Button, "打开", 800, 23, 79, 23, Input::Text, Browse::Folder,
+     kSplitFolderBox},
+    {"标签38", K::RedLabel, "注：若数量无法平均分配，总数除以份数余下的数据将存入最后一个文本", 296,
+     48, 647, 16},
+};
+constexpr Panel kSplitPanel{"分组框18", 15, kSplitControls};
+
+constexpr CommandOption kMergeOptions[] = {
+    {.name = "--with",
+     .caption = "文件：",
+     .values = {{{kMergeFilesBox, ValueKind::Path, "FILE"}}},
+     .repeatable = true},
+};
+
+constexpr CommandOption kSplitOptions[] = {
+    {.name = "N",
+     .caption = "分割成：",
+     .values = {{{kSplitPartsBox, ValueKind::Integer, "N"}}},
+     .required = true},
+    {.name = "DIR",
+     .caption = "写出到目录：",
+     .values = {{{kSplitFolderBox, ValueKind::Folder, "DIR"}}},
+     .required = true},
+};
+
+}  // namespace
+
+const OperationDescriptor kMergeFilesOperation{
+    .kind = OperationKind::MergeFiles,
+    .radio = {"单选框5", "合并文件", {466, 48, 93, 16}},
+    .panel = &kMergePanel,
+    .command = "merge",
+    .frame = FrameKind::Job,
+    .body = MergeFiles,
+    .options = kMergeOptions,
+};
+
+const OperationDescriptor kSplitExportOperation{
+    .kind = OperationKind::SplitExport,
+    .radio = {"单选框18", "分割导出", {728, 72, 111, 16}},
+    .panel = &kSplitPanel,
+    .command = "split",
+    .frame = FrameKind::Job,
+    .body = SplitExport,
+    .options = kSplitOptions,
+    .writesItsOwnFiles = true,
+};
+
 }  // namespace quorvan

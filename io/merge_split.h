@@ -2,7 +2,7 @@
 // Merge files and split export: "合并文件", "分割导出".
 #include <string_view>
 
-#include "core/job.h"
+#include "core/operation_descriptor.h"
 
 namespace quorvan {
 
@@ -26,5 +26,8 @@ JobOutcome MergeFiles(Job& job);
 // and the last imported file's name; the last part also takes the lines left over. The parts
 // appear only when all of them were written; otherwise no file of those names changes.
 JobOutcome SplitExport(Job& job);
+
+extern const OperationDescriptor kMergeFilesOperation;
+extern const OperationDescriptor kSplitExportOperation;
 
 }  // namespace quorvan

@@ -112,4 +112,94 @@ JobOutcome AppendSuffix(Job& job) {
   });
 }
 
+namespace {
+
+using K = ControlKind;
+
+constexpr ControlSpec kSwapControls[] = {
+    {"标签2", K::Label, "列：", 88, 29, 31, 16},
+    {kSwapFirstColumnBox, K::Edit, "", 120, 28, 64, 20, Input::Integer},
+    {"标签3", K::Label, "列：", 192, 29, 31, 16},
+    {kSwapSecondColumnBox, K::Edit, "", 221, 28, 64, 20, Input::Integer},
+    {"标签4", K::Label, "记得填入分隔符", 344, 29, 423, 16},
+};
+constexpr Panel kSwapPanel{"分组框3", 1, kSwapControls};
+
+constexpr ControlSpec kDeleteControls[] = {
+    {"标签7", K::Label, "列：", 88, 29, 31, 16},
+    {kDeleteColumnBox, K::Edit, "", 120, 28, 64, 20, Input::Integer},
+    {"标签5", K::Label, "记得填入分隔符", 344, 29, 423, 16},
+};
+constexpr Panel kDeletePanel{"分组框4", 2, kDeleteControls};
+
+constexpr ControlSpec kSuffixControls[] = {
+    {"标签10", K::Label, "列：", 88, 29, 31, 16},
+    {kSuffixColumnBox, K::Edit, "", 120, 28, 103, 21, Input::Integer},
+    {"标签6", K::Label, "文本：", 240, 29, 79, 16},
+    {kSuffixTextBox, K::Edit, "", 291, 29, 244, 21, Input::Text},
+    {"标签11", K::Label, "记得填入分隔符", 760, 32, 95, 16},
+};
+constexpr Panel kSuffixPanel{"分组框6", 4, kSuffixControls};
+
+constexpr CommandOption kSwapOptions[] = {
+    {.name = "A",
+     .caption = "列：",
+     .values = {{{kSwapFirstColumnBox, ValueKind::Integer, "A"}}},
+     .required = true},
+    {.name = "B",
+     .caption = "列：",
+     .values = {{{kSwapSecondColumnBox, ValueKind::Integer, "B"}}},
+     .required = true},
+};
+
+constexpr CommandOption kDeleteOptions[] = {
+    {.name = "N",
+     .caption = "列：",
+     .values = {{{kDeleteColumnBox, ValueKind::Integer, "N"}}},
+     .required = true},
+};
+
+constexpr CommandOption kSuffixOptions[] = {
+    {.name = "--column",
+     .caption = "列：",
+     .values = {{{kSuffixColumnBox, ValueKind::Integer, "N"}}},
+     .required = true},
+    {.name = "TEXT",
+     .caption = "文本：",
+     .values = {{{kSuffixTextBox, ValueKind::Text, "TEXT"}}},
+     .required = true},
+};
+
+}  // namespace
+
+const OperationDescriptor kSwapColumnsOperation{
+    .kind = OperationKind::SwapColumns,
+    .radio = {"单选框3", "列交换位置", {133, 73, 93, 16}},
+    .panel = &kSwapPanel,
+    .command = "swap",
+    .frame = FrameKind::Job,
+    .body = SwapColumns,
+    .options = kSwapOptions,
+};
+
+const OperationDescriptor kDeleteColumnOperation{
+    .kind = OperationKind::DeleteColumn,
+    .radio = {"单选框4", "指定列删除", {232, 24, 93, 16}},
+    .panel = &kDeletePanel,
+    .command = "delete-column",
+    .frame = FrameKind::Job,
+    .body = DeleteColumn,
+    .options = kDeleteOptions,
+};
+
+const OperationDescriptor kAppendSuffixOperation{
+    .kind = OperationKind::AppendSuffix,
+    .radio = {"单选框2", "指定列添加后缀", {331, 24, 111, 16}},
+    .panel = &kSuffixPanel,
+    .command = "suffix",
+    .frame = FrameKind::Job,
+    .body = AppendSuffix,
+    .options = kSuffixOptions,
+};
+
 }  // namespace quorvan

@@ -3,7 +3,7 @@
 //
 // Each job rewrites, in place, the lines that have the columns it needs, joining them again
 // from their columns; every other line keeps its exact text. No line is removed.
-#include "core/job.h"
+#include "core/operation_descriptor.h"
 
 namespace quorvan {
 
@@ -17,5 +17,9 @@ inline constexpr std::string_view kSuffixTextBox = "编辑框7";
 JobOutcome SwapColumns(Job& job);
 JobOutcome DeleteColumn(Job& job);
 JobOutcome AppendSuffix(Job& job);
+
+extern const OperationDescriptor kSwapColumnsOperation;
+extern const OperationDescriptor kDeleteColumnOperation;
+extern const OperationDescriptor kAppendSuffixOperation;
 
 }  // namespace quorvan

@@ -187,4 +187,35 @@ JobOutcome SortByColumn(Job& job) {
   return JobOutcome::done();
 }
 
+namespace {
+
+constexpr ControlSpec kControls[] = {
+    {"标签29", ControlKind::Label, "列：", 240, 28, 159, 16},
+    {kColumnSortColumnBox, ControlKind::Edit, "", 296, 28, 175, 21, Input::Integer},
+    {kColumnSortDescendingBox, ControlKind::CheckBox, "由大到小", 495, 27, 128, 24},
+    {kColumnSortNumericBox, ControlKind::CheckBox, "该列是数值", 600, 27, 128, 24},
+};
+constexpr Panel kPanel{"分组框16", 14, kControls};
+
+constexpr CommandOption kOptions[] = {
+    {.name = "--column",
+     .caption = "列：",
+     .values = {{{kColumnSortColumnBox, ValueKind::Integer, "N"}}},
+     .required = true},
+    {.name = "--desc", .caption = "由大到小", .checkBox = kColumnSortDescendingBox},
+    {.name = "--numeric", .caption = "该列是数值", .checkBox = kColumnSortNumericBox},
+};
+
+}  // namespace
+
+const OperationDescriptor kSortByColumnOperation{
+    .kind = OperationKind::SortByColumn,
+    .radio = {"单选框17", "列排序", {728, 48, 111, 16}},
+    .panel = &kPanel,
+    .command = "sort-column",
+    .frame = FrameKind::Job,
+    .body = SortByColumn,
+    .options = kOptions,
+};
+
 }  // namespace quorvan

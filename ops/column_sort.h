@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/job.h"
+#include "core/operation_descriptor.h"
 #include "core/shell_sort.h"
 
 namespace quorvan {
@@ -45,5 +45,7 @@ int32_t columnSortCallback(ColumnSortWork& work, SortRequest request, int32_t in
 inline constexpr int32_t kFastColumnSortFrom = 4096;
 
 JobOutcome SortByColumn(Job& job);
+
+extern const OperationDescriptor kSortByColumnOperation;
 
 }  // namespace quorvan

@@ -8,6 +8,7 @@
 #include "core/duplicate_table.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
+#include "ops/general_panel.h"
 
 namespace quorvan {
 namespace {
@@ -90,5 +91,42 @@ JobOutcome RemoveDuplicatesByColumn(Job& job) {
   }
   return finish(job, std::move(closing));
 }
+
+namespace {
+
+constexpr ControlSpec kByColumnControls[] = {
+    {"标签19", ControlKind::Label, "列：", 88, 29, 31, 16},
+    {kColumnBoxName, ControlKind::Edit, "", 120, 28, 64, 20, Input::Integer},
+    {"标签17", ControlKind::Label, "记得填入分隔符", 344, 29, 423, 16},
+};
+constexpr Panel kByColumnPanel{"分组框10", 8, kByColumnControls};
+
+constexpr CommandOption kByColumnOptions[] = {
+    {.name = "--column",
+     .caption = "列：",
+     .values = {{{kColumnBoxName, ValueKind::Integer, "N"}}},
+     .required = true},
+};
+
+}  // namespace
+
+const OperationDescriptor kRemoveDuplicatesOperation{
+    .kind = OperationKind::RemoveDuplicates,
+    .radio = {"单选框1", "剔除重复", {133, 25, 128, 16}},
+    .panel = &kGeneralPanel,
+    .command = "dedupe",
+    .frame = FrameKind::Job,
+    .body = RemoveDuplicates,
+};
+
+const OperationDescriptor kRemoveDuplicatesByColumnOperation{
+    .kind = OperationKind::RemoveDuplicatesByColumn,
+    .radio = {"单选框11", "剔除重复(按列对比)", {331, 73, 135, 16}},
+    .panel = &kByColumnPanel,
+    .command = "dedupe",
+    .frame = FrameKind::Job,
+    .body = RemoveDuplicatesByColumn,
+    .options = kByColumnOptions,
+};
 
 }  // namespace quorvan

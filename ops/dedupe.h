@@ -1,6 +1,6 @@
 #pragma once
 // Duplicate removal: "剔除重复" and "剔除重复(按列对比)".
-#include "core/job.h"
+#include "core/operation_descriptor.h"
 
 namespace quorvan {
 
@@ -12,5 +12,8 @@ JobOutcome RemoveDuplicates(Job& job);
 // column is empty or missing stays. Without a delimiter or with a column below 1 it changes
 // nothing and says "注意：没有分隔符或列位置错误！".
 JobOutcome RemoveDuplicatesByColumn(Job& job);
+
+extern const OperationDescriptor kRemoveDuplicatesOperation;
+extern const OperationDescriptor kRemoveDuplicatesByColumnOperation;
 
 }  // namespace quorvan

@@ -5,7 +5,7 @@
 // the removed lines go to removedLines, the others keep their order.
 #include <cstdint>
 
-#include "core/job.h"
+#include "core/operation_descriptor.h"
 #include "core/text.h"
 
 namespace quorvan {
@@ -57,5 +57,7 @@ bool containsLetter(TextView value);
 bool containsNonAlphanumeric(TextView value);
 
 JobOutcome FilterLines(Job& job);
+
+extern const OperationDescriptor kFilterLinesOperation;
 
 }  // namespace quorvan

@@ -72,4 +72,36 @@ JobOutcome GenerateColumn(Job& job) {
   return JobOutcome::done();
 }
 
+namespace {
+
+constexpr ControlSpec kControls[] = {
+    {"标签13", ControlKind::Label, "文本：", 16, 29, 79, 16},
+    {kPatternBox, ControlKind::Edit, "", 67, 29, 428, 21, Input::Text},
+    {"标签14", ControlKind::WrappedLabel,
+     "转义符：\\2\\ 表示2个随机数字  *2* 表示2个随机小写字母 @2@ 表示2个随机大写字母   %2% "
+     "表示2个随机字母   #2# 表示2个随机符号   $2$ 表示2个随机汉字   (2可改2为随机数量)",
+     501, 20, 501, 48},
+    {"标签12", ControlKind::Label, "记得填入分隔符", 1008, 32, 95, 16},
+};
+constexpr Panel kPanel{"分组框7", 5, kControls};
+
+constexpr CommandOption kOptions[] = {
+    {.name = "PATTERN",
+     .caption = "文本：",
+     .values = {{{kPatternBox, ValueKind::Text, "PATTERN"}}},
+     .required = true},
+};
+
+}  // namespace
+
+const OperationDescriptor kGenerateColumnOperation{
+    .kind = OperationKind::GenerateColumn,
+    .radio = {"单选框8", "生成自定义列", {331, 48, 93, 16}},
+    .panel = &kPanel,
+    .command = "generate",
+    .frame = FrameKind::Job,
+    .body = GenerateColumn,
+    .options = kOptions,
+};
+
 }  // namespace quorvan

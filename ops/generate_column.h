@@ -1,6 +1,6 @@
 #pragma once
 // Custom column generation: "生成自定义列".
-#include "core/job.h"
+#include "core/operation_descriptor.h"
 
 namespace quorvan {
 
@@ -15,5 +15,7 @@ Text generateFromPattern(TextView pattern);
 
 // Appends the delimiter and a fresh expansion of the pattern to every line.
 JobOutcome GenerateColumn(Job& job);
+
+extern const OperationDescriptor kGenerateColumnOperation;
 
 }  // namespace quorvan

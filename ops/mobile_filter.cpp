@@ -13,12 +13,6 @@
 namespace quorvan {
 namespace {
 
-constexpr std::string_view kColumnBox = "编辑框25";
-constexpr std::string_view kKeepMobileBox = "选择框12";
-constexpr std::string_view kKeepUnicomBox = "选择框13";
-constexpr std::string_view kKeepTelecomBox = "选择框14";
-constexpr std::string_view kKeepOtherBox = "选择框15";
-constexpr std::string_view kCustomModeBox = "选择框23";
 constexpr std::string_view kCustomPrefixesBox = "编辑框35";
 
 // Tried in this order; no prefix is in two tables.
@@ -82,7 +76,7 @@ JobOutcome FilterMobileNumbers(Job& job) {
   // The settings are checked before the list view is emptied.
   openJobFrame(job, false);
   JobOutcome refusal;
-  const std::optional<ColumnChoice> column = readColumnChoice(job, kColumnBox, refusal);
+  const std::optional<ColumnChoice> column = readColumnChoice(job, kMobileColumnBox, refusal);
   if (!column) return refusal;
   const bool customMode = job.host.isChecked(kCustomModeBox);
   const Text prefixText = job.host.controlText(kCustomPrefixesBox);
@@ -97,5 +91,62 @@ JobOutcome FilterMobileNumbers(Job& job) {
                       : choice.keeps(classifyMobileNumber(trimBothEnds(value)));
   });
 }
+
+namespace {
+
+using K = ControlKind;
+
+constexpr ControlSpec kControls[] = {
+    {"标签20", K::Label, "所在列：", 47, 26, 80, 16},
+    {kMobileColumnBox, K::Edit, "", 104, 25, 64, 20, Input::Integer},
+    {kKeepMobileBox, K::CheckBox, "保留移动", 184, 25, 105, 24},
+    {kKeepUnicomBox, K::CheckBox, "保留联通", 264, 25, 105, 24},
+    {kKeepTelecomBox, K::CheckBox, "保留电信", 344, 24, 105, 24},
+    {kKeepOtherBox, K::CheckBox, "保留其他", 424, 24, 105, 24},
+    {kCustomModeBox, K::CheckBox, "保留自定义号段", 504, 24, 105, 24},
+    {kCustomPrefixesBox, K::Edit, "", 616, 24, 255, 21, Input::Text},
+    {"标签35", K::Label, "支持任意长度，支持多个 以小写逗号(,)分割", 874, 25, 239, 16},
+    {"标签22", K::RedLabel, "本页面任何选项处理过后都会将该列非手机号的数据删除", 48, 48, 311, 16},
+    {"标签18", K::Label, "记得填入分隔符", 360, 48, 87, 16},
+    {"标签36", K::RedLabel, "指定号段删除可以在‘筛选数据’功能页实现", 520, 48, 311, 16},
+};
+constexpr Panel kPanel{"分组框11", 9, kControls};
+
+constexpr OptionChoice kCarriers[] = {
+    {"mobile", kKeepMobileBox, "保留移动"},
+    {"unicom", kKeepUnicomBox, "保留联通"},
+    {"telecom", kKeepTelecomBox, "保留电信"},
+    {"other", kKeepOtherBox, "保留其他"},
+};
+
+constexpr CommandOption kOptions[] = {
+    {.name = "--column",
+     .caption = "所在列：",
+     .values = {{{kMobileColumnBox, ValueKind::Integer, "N"}}},
+     .required = true},
+    // As in the window, the carrier boxes and the custom mode exclude each other.
+    {.name = "--keep",
+     .caption = "保留移动/保留联通/保留电信/保留其他",
+     .uncheckBoxes = {kKeepMobileBox, kKeepUnicomBox, kKeepTelecomBox, kKeepOtherBox,
+                      kCustomModeBox},
+     .choices = kCarriers},
+    {.name = "--prefixes",
+     .caption = "保留自定义号段",
+     .checkBox = kCustomModeBox,
+     .uncheckBoxes = {kKeepMobileBox, kKeepUnicomBox, kKeepTelecomBox, kKeepOtherBox},
+     .values = {{{kCustomPrefixesBox, ValueKind::Text, "LIST"}}}},
+};
+
+}  // namespace
+
+const OperationDescriptor kFilterMobileNumbersOperation{
+    .kind = OperationKind::FilterMobileNumbers,
+    .radio = {"单选框12", "手机号筛选", {466, 72, 87, 16}},
+    .panel = &kPanel,
+    .command = "mobile",
+    .frame = FrameKind::Job,
+    .body = FilterMobileNumbers,
+    .options = kOptions,
+};
 
 }  // namespace quorvan

@@ -5,10 +5,22 @@
 // begins with one of the user's prefixes (custom mode); every other line goes to removedLines.
 #include <cstdint>
 
-#include "core/job.h"
+#include "core/operation_descriptor.h"
 #include "core/text.h"
 
 namespace quorvan {
+
+// Form names of the carrier check boxes and of the custom mode's, which the window unticks and
+// disables the carrier boxes when ticked.
+// The "所在列：" box.
+inline constexpr std::string_view kMobileColumnBox = "编辑框25";
+inline constexpr std::string_view kKeepMobileBox = "选择框12";
+inline constexpr std::string_view kKeepUnicomBox = "选择框13";
+inline constexpr std::string_view kKeepTelecomBox = "选择框14";
+inline constexpr std::string_view kKeepOtherBox = "选择框15";
+inline constexpr std::string_view kCarrierBoxes[] = {kKeepMobileBox, kKeepUnicomBox,
+                                                     kKeepTelecomBox, kKeepOtherBox};
+inline constexpr std::string_view kCustomModeBox = "选择框23";
 
 enum class CarrierKind : int32_t {
   NotMobileNumber = 0,  // not exactly 11 ASCII digits
@@ -25,5 +37,7 @@ CarrierKind classifyMobileNumber(TextView value);
 bool isAllDigits(TextView text);
 
 JobOutcome FilterMobileNumbers(Job& job);
+
+extern const OperationDescriptor kFilterMobileNumbersOperation;
 
 }  // namespace quorvan

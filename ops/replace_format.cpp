@@ -5,6 +5,7 @@
 #include "core/columns.h"
 #include "core/job_frame.h"
 #include "core/text_primitives.h"
+#include "ops/general_panel.h"
 #include "ops/line_rewrite.h"
 
 namespace quorvan {
@@ -46,5 +47,46 @@ JobOutcome FormatLines(Job& job) {
   closeJobFrame(job);
   return JobOutcome::done();
 }
+
+namespace {
+
+constexpr ControlSpec kReplaceControls[] = {
+    {"标签8", ControlKind::Label, "查找的文本：", 88, 29, 79, 16},
+    {kFindTextBox, ControlKind::Edit, "", 168, 28, 215, 21, Input::Text},
+    {"标签9", ControlKind::Label, "替换的文本：", 392, 29, 79, 16},
+    {kReplacementBox, ControlKind::Edit, "", 467, 29, 215, 21, Input::Text},
+};
+constexpr Panel kReplacePanel{"分组框5", 3, kReplaceControls};
+
+constexpr CommandOption kReplaceOptions[] = {
+    {.name = "FIND",
+     .caption = "查找的文本：",
+     .values = {{{kFindTextBox, ValueKind::Text, "FIND"}}},
+     .required = true},
+    {.name = "REPLACEMENT",
+     .caption = "替换的文本：",
+     .values = {{{kReplacementBox, ValueKind::Text, "REPLACEMENT"}}}},
+};
+
+}  // namespace
+
+const OperationDescriptor kReplaceTextOperation{
+    .kind = OperationKind::ReplaceText,
+    .radio = {"单选框9", "文本替换", {232, 48, 93, 16}},
+    .panel = &kReplacePanel,
+    .command = "replace",
+    .frame = FrameKind::Job,
+    .body = ReplaceText,
+    .options = kReplaceOptions,
+};
+
+const OperationDescriptor kFormatLinesOperation{
+    .kind = OperationKind::FormatLines,
+    .radio = {"单选框7", "格式化", {232, 73, 93, 16}},
+    .panel = &kGeneralPanel,
+    .command = "format",
+    .frame = FrameKind::Job,
+    .body = FormatLines,
+};
 
 }  // namespace quorvan

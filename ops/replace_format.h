@@ -3,7 +3,7 @@
 //
 // Both rewrite every line in place and remove none; a line whose text does not change keeps
 // its handle.
-#include "core/job.h"
+#include "core/operation_descriptor.h"
 
 namespace quorvan {
 
@@ -16,5 +16,8 @@ inline constexpr std::string_view kReplacementBox = "编辑框6";
 JobOutcome ReplaceText(Job& job);
 // Every line cut at the delimiter and joined again without blank columns, each column trimmed.
 JobOutcome FormatLines(Job& job);
+
+extern const OperationDescriptor kReplaceTextOperation;
+extern const OperationDescriptor kFormatLinesOperation;
 
 }  // namespace quorvan

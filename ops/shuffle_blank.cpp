@@ -10,6 +10,7 @@
 #include "core/numbers.h"
 #include "core/progress_steps.h"
 #include "core/random.h"
+#include "ops/general_panel.h"
 
 namespace quorvan {
 
@@ -78,5 +79,41 @@ JobOutcome AppendBlankLines(Job& job) {
   job.host.setItemCount(lines.count());
   return announce(job, std::move(outcome));
 }
+
+namespace {
+
+constexpr ControlSpec kBlankControls[] = {
+    {"标签30", ControlKind::Label, "行数：", 240, 28, 159, 16},
+    {kBlankLineCountBox, ControlKind::Edit, "", 296, 28, 175, 21, Input::Integer},
+};
+constexpr Panel kBlankPanel{"分组框14", 12, kBlankControls};
+
+constexpr CommandOption kBlankOptions[] = {
+    {.name = "N",
+     .caption = "行数：",
+     .values = {{{kBlankLineCountBox, ValueKind::Integer, "N"}}},
+     .required = true},
+};
+
+}  // namespace
+
+const OperationDescriptor kShuffleLinesOperation{
+    .kind = OperationKind::ShuffleLines,
+    .radio = {"单选框19", "打乱顺序", {816, 72, 111, 16}},
+    .panel = &kGeneralPanel,
+    .command = "shuffle",
+    .frame = FrameKind::Job,
+    .body = ShuffleLines,
+};
+
+const OperationDescriptor kAppendBlankLinesOperation{
+    .kind = OperationKind::AppendBlankLines,
+    .radio = {"单选框15", "加入空行", {568, 72, 111, 16}},
+    .panel = &kBlankPanel,
+    .command = "blank",
+    .frame = FrameKind::None,
+    .body = AppendBlankLines,
+    .options = kBlankOptions,
+};
 
 }  // namespace quorvan

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/job.h"
 #include "core/line_list.h"
+#include "core/operation_descriptor.h"
 
 namespace quorvan {
 
@@ -28,5 +28,8 @@ JobOutcome ShuffleLines(Job& job);
 // honoured (more lines to drop than there are, more lines than a list holds, no memory) keeps
 // the lines as they are.
 JobOutcome AppendBlankLines(Job& job);
+
+extern const OperationDescriptor kShuffleLinesOperation;
+extern const OperationDescriptor kAppendBlankLinesOperation;
 
 }  // namespace quorvan

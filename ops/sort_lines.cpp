@@ -14,4 +14,27 @@ JobOutcome SortLines(Job& job) {
   return JobOutcome::done();
 }
 
+namespace {
+
+constexpr ControlSpec kControls[] = {
+    {kDescendingBoxName, ControlKind::CheckBox, "由大到小", 495, 27, 128, 24},
+};
+constexpr Panel kPanel{"分组框17", 16, kControls};
+
+constexpr CommandOption kOptions[] = {
+    {.name = "--desc", .caption = "由大到小", .checkBox = kDescendingBoxName},
+};
+
+}  // namespace
+
+const OperationDescriptor kSortLinesOperation{
+    .kind = OperationKind::SortLines,
+    .radio = {"单选框6", "快速排序", {133, 48, 93, 16}},
+    .panel = &kPanel,
+    .command = "sort",
+    .frame = FrameKind::Job,
+    .body = SortLines,
+    .options = kOptions,
+};
+
 }  // namespace quorvan

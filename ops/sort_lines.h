@@ -1,6 +1,6 @@
 #pragma once
 // Line sort: "快速排序".
-#include "core/job.h"
+#include "core/operation_descriptor.h"
 
 namespace quorvan {
 
@@ -9,5 +9,7 @@ inline constexpr std::string_view kDescendingBoxName = "选择框22";
 
 // "快速排序": sorts workingLines by compareText, descending when "由大到小" is ticked. No message.
 JobOutcome SortLines(Job& job);
+
+extern const OperationDescriptor kSortLinesOperation;
 
 }  // namespace quorvan

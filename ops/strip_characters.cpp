@@ -89,4 +89,50 @@ JobOutcome StripCharacters(Job& job) {
   return JobOutcome::done();
 }
 
+namespace {
+
+using K = ControlKind;
+
+constexpr ControlSpec kControls[] = {
+    {"标签32", K::Label, "列：", 63, 29, 80, 16},
+    {kStripColumnBox, K::Edit, "", 120, 28, 64, 20, Input::Integer},
+    {kKeepAlphanumericCheck, K::CheckBox, "去除非字母数字(会保留@符号)", 208, 24, 215, 24},
+    {kRemoveAtCheck, K::CheckBox, "去除@符号", 408, 24, 105, 24},
+    {kRemoveLettersCheck, K::CheckBox, "去除字母", 512, 24, 105, 24},
+    {kRemoveDigitsCheck, K::CheckBox, "去除数字", 600, 24, 79, 24},
+    {kRemoveCustomCheck, K::CheckBox, "自定义去除字符串", 696, 24, 127, 24},
+    {kCustomTextBox, K::Edit, "", 826, 26, 103, 21, Input::Text},
+    {"标签31", K::Label, "记得填入分隔符", 976, 29, 119, 16},
+};
+constexpr Panel kPanel{"分组框15", 13, kControls};
+
+constexpr CommandOption kOptions[] = {
+    {.name = "--column",
+     .caption = "列：",
+     .values = {{{kStripColumnBox, ValueKind::Integer, "N"}}},
+     .required = true},
+    {.name = "--non-alnum",
+     .caption = "去除非字母数字(会保留@符号)",
+     .checkBox = kKeepAlphanumericCheck},
+    {.name = "--at", .caption = "去除@符号", .checkBox = kRemoveAtCheck},
+    {.name = "--letters", .caption = "去除字母", .checkBox = kRemoveLettersCheck},
+    {.name = "--digits", .caption = "去除数字", .checkBox = kRemoveDigitsCheck},
+    {.name = "--remove",
+     .caption = "自定义去除字符串",
+     .checkBox = kRemoveCustomCheck,
+     .values = {{{kCustomTextBox, ValueKind::Text, "TEXT"}}}},
+};
+
+}  // namespace
+
+const OperationDescriptor kStripCharactersOperation{
+    .kind = OperationKind::StripCharacters,
+    .radio = {"单选框16", "去除杂质", {728, 24, 111, 16}},
+    .panel = &kPanel,
+    .command = "strip",
+    .frame = FrameKind::Job,
+    .body = StripCharacters,
+    .options = kOptions,
+};
+
 }  // namespace quorvan

@@ -3,7 +3,7 @@
 //
 // Strips classes of characters from one column, then rebuilds every line without blank
 // columns, each column trimmed. No line is removed.
-#include "core/job.h"
+#include "core/operation_descriptor.h"
 
 namespace quorvan {
 
@@ -36,5 +36,7 @@ Text removeLetterBytes(TextView value);
 Text removeDigitBytes(TextView value);
 
 JobOutcome StripCharacters(Job& job);
+
+extern const OperationDescriptor kStripCharactersOperation;
 
 }  // namespace quorvan

@@ -202,4 +202,77 @@ JobOutcome SubtractFileByColumn(Job& job) {
   return finish(job, kept, removed, outcome);
 }
 
+namespace {
+
+using K = ControlKind;
+
+constexpr std::string_view kWholeLineBrowseButton = "按钮6";
+constexpr std::string_view kByColumnBrowseButton = "按钮7";
+
+constexpr ControlSpec kWholeLineControls[] = {
+    {"标签24", K::Label, "文件：", 40, 26, 79, 16},
+    {kWholeLinePathBox, K::Edit, "", 80, 25, 559, 21, Input::ReadOnly},
+    {kWholeLineBrowseButton, K::Button, "打开", 640, 24, 107, 23, Input::Text, Browse::TextFile,
+     kWholeLinePathBox},
+    {"标签23", K::RedLabel, "注：该操作会对数据重新排序", 776, 27, 199, 16},
+};
+constexpr Panel kWholeLinePanel{"分组框12", 10, kWholeLineControls};
+
+constexpr ControlSpec kByColumnControls[] = {
+    {"标签25", K::Label, "文件：", 24, 26, 79, 16},
+    {kByColumnPathBox, K::Edit, "", 64, 25, 391, 21, Input::ReadOnly},
+    {kByColumnBrowseButton, K::Button, "打开", 456, 24, 79, 23, Input::Text, Browse::TextFile,
+     kByColumnPathBox},
+    {"标签27", K::Label, "源文本列(已经导入的文本)：", 544, 28, 159, 16},
+    {kSourceColumnBox, K::Edit, "", 696, 28, 64, 20, Input::Integer},
+    {"标签28", K::Label, "剔除文本列：", 768, 29, 159, 16},
+    {kCompareColumnBox, K::Edit, "", 848, 28, 64, 20, Input::Integer},
+    {"标签26", K::RedLabel, "注：该操作会对数据重新排序", 936, 27, 167, 16},
+};
+constexpr Panel kByColumnPanel{"分组框13", 11, kByColumnControls};
+
+constexpr CommandOption kWholeLineOptions[] = {
+    {.name = "FILE",
+     .caption = "文件：",
+     .values = {{{kWholeLinePathBox, ValueKind::Path, "FILE"}}},
+     .required = true},
+};
+
+constexpr CommandOption kByColumnOptions[] = {
+    {.name = "FILE",
+     .caption = "文件：",
+     .values = {{{kByColumnPathBox, ValueKind::Path, "FILE"}}},
+     .required = true},
+    {.name = "--column",
+     .caption = "源文本列(已经导入的文本)：",
+     .values = {{{kSourceColumnBox, ValueKind::Integer, "N"}}},
+     .required = true},
+    {.name = "--file-column",
+     .caption = "剔除文本列：",
+     .values = {{{kCompareColumnBox, ValueKind::Integer, "M"}}},
+     .required = true},
+};
+
+}  // namespace
+
+const OperationDescriptor kSubtractFileOperation{
+    .kind = OperationKind::SubtractFile,
+    .radio = {"单选框13", "文本对比剔除", {568, 24, 111, 16}},
+    .panel = &kWholeLinePanel,
+    .command = "subtract",
+    .frame = FrameKind::Job,
+    .body = SubtractFile,
+    .options = kWholeLineOptions,
+};
+
+const OperationDescriptor kSubtractFileByColumnOperation{
+    .kind = OperationKind::SubtractFileByColumn,
+    .radio = {"单选框14", "文本对比剔除(按列对比)", {568, 48, 151, 16}},
+    .panel = &kByColumnPanel,
+    .command = "subtract",
+    .frame = FrameKind::Job,
+    .body = SubtractFileByColumn,
+    .options = kByColumnOptions,
+};
+
 }  // namespace quorvan

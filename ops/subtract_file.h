@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/job.h"
+#include "core/operation_descriptor.h"
 #include "core/shell_sort.h"
 #include "core/text.h"
 #include "io/counted_reading.h"
@@ -37,5 +37,8 @@ int32_t sourceKeysCallback(KeyedLineSort& sort, SortRequest request, int32_t ind
 
 JobOutcome SubtractFile(Job& job);
 JobOutcome SubtractFileByColumn(Job& job);
+
+extern const OperationDescriptor kSubtractFileOperation;
+extern const OperationDescriptor kSubtractFileByColumnOperation;
 
 }  // namespace quorvan

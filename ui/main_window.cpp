@@ -61,8 +61,8 @@ QString qtFilter(TextView gbkFilter) {
   return filters.join(QStringLiteral(";;"));
 }
 
-constexpr std::string_view kPageNames[kPageCount] = {
-    "空格", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"};
+// The name of a page of "选择夹2": "空格", then the page's number.
+QString pageName(int page) { return page == 0 ? QStringLiteral("空格") : QString::number(page); }
 
 // A button whose caption is longer than the button is wide goes on over several lines, as
 // "显示上一次被剔除数据" must.
@@ -82,14 +82,6 @@ class WrappingButton final : public QPushButton {
     painter.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
   }
 };
-
-// The form name of the group box on a page: the panel of the first operation that shows it.
-std::string_view panelOfPage(int page) {
-  for (const OperationEntry& entry : operationTable()) {
-    if (entry.page == page) return entry.panel;
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -259,27 +251,24 @@ void MainWindow::buildControls() {
   settingsTabs_->setGeometry(kSettingsTabsPlace.x, kSettingsTabsPlace.y, kSettingsTabsPlace.width,
                              kSettingsTabsPlace.height);
   remember(settingsTabs_, kSettingsTabs);
-  for (int page = 0; page < kPageCount; ++page) {
+  for (const Panel* panelSpec : settingsPanels()) {
     auto* sheet = new QWidget(settingsTabs_);
-    sheet->setObjectName(fromUtf8(kPageNames[page]));
+    sheet->setObjectName(pageName(panelSpec->page));
     auto* panel = new QGroupBox(sheet);
     panel->setGeometry(kPanelPlace.x, kPanelPlace.y, kPanelPlace.width, kPanelPlace.height);
-    remember(panel, panelOfPage(page));
-    for (const ControlSpec& placed : pageControls(page)) makeControl(panel, placed);
+    remember(panel, panelSpec->formName);
+    for (const ControlSpec& placed : panelSpec->controls) makeControl(panel, placed);
     settingsTabs_->addWidget(sheet);
   }
   settingsTabs_->setCurrentIndex(0);
 
-  // The radio buttons: place from the layout, caption and page from the operation table.
-  for (const OperationEntry& entry : operationTable()) {
-    const auto place = std::find_if(radioPlaces().begin(), radioPlaces().end(),
-                                    [&](const RadioPlace& p) { return p.formName == entry.radio; });
-    auto* radio = new QRadioButton(fromUtf8(entry.caption), group);
-    if (place != radioPlaces().end()) {
-      radio->setGeometry(place->x, place->y, place->width, place->height);
-    }
-    remember(radio, entry.radio);
-    const int page = entry.page;
+  // The radio buttons, each bringing up its operation's page.
+  for (const OperationDescriptor* operation : operationTable()) {
+    const RadioButton& spec = operation->radio;
+    auto* radio = new QRadioButton(fromUtf8(spec.caption), group);
+    radio->setGeometry(spec.place.x, spec.place.y, spec.place.width, spec.place.height);
+    remember(radio, spec.formName);
+    const int page = operation->panel->page;
     connect(radio, &QRadioButton::clicked, this, [this, page] { showSettingsPage(page); });
   }
 
@@ -289,15 +278,17 @@ void MainWindow::buildControls() {
     connect(control<QPushButton>(fileJobTable()[i].button), &QPushButton::clicked, this,
             [this, i] { startFileJob(i); });
   }
-  connect(control<QPushButton>(kMergeFilesButton), &QPushButton::clicked, this,
-          &MainWindow::chooseMergeFiles);
-  connect(control<QPushButton>(kCompareFileButton), &QPushButton::clicked, this,
-          [this] { chooseTextFile(kCompareFileBox); });
-  connect(control<QPushButton>(kCompareByColumnFileButton), &QPushButton::clicked, this,
-          [this] { chooseTextFile(kCompareByColumnFileBox); });
-  connect(control<QPushButton>(kOutputFolderButton), &QPushButton::clicked, this,
-          &MainWindow::chooseOutputFolder);
-  connect(control<QCheckBox>(kCustomPrefixBox), &QCheckBox::toggled, this,
+  // The "打开" buttons of the pages, each filling its box.
+  for (const Panel* panel : settingsPanels()) {
+    for (const ControlSpec& placed : panel->controls) {
+      if (placed.browse == Browse::None) continue;
+      const Browse browse = placed.browse;
+      const std::string_view box = placed.fills;
+      connect(control<QPushButton>(placed.formName), &QPushButton::clicked, this,
+              [this, browse, box] { chooseForBox(browse, box); });
+    }
+  }
+  connect(control<QCheckBox>(kCustomModeBox), &QCheckBox::toggled, this,
           &MainWindow::onCustomPrefixToggled);
 }
 
@@ -320,7 +311,7 @@ void MainWindow::startFileJob(size_t index) {
 }
 
 void MainWindow::showSettingsPage(int page) {
-  if (page >= 0 && page < kPageCount) settingsTabs_->setCurrentIndex(page);
+  if (page >= 0 && page < settingsTabs_->count()) settingsTabs_->setCurrentIndex(page);
 }
 
 void MainWindow::onProgressTimer() {
@@ -359,7 +350,23 @@ void MainWindow::chooseTextFile(std::string_view targetBox) {
   if (std::optional<Text> path = runFileDialog(request)) side_->setControlText(targetBox, *path);
 }
 
-void MainWindow::chooseMergeFiles() {
+void MainWindow::chooseForBox(Browse browse, std::string_view targetBox) {
+  switch (browse) {
+    case Browse::TextFile:
+      chooseTextFile(targetBox);
+      break;
+    case Browse::TextFiles:
+      chooseTextFiles(targetBox);
+      break;
+    case Browse::Folder:
+      chooseFolder(targetBox);
+      break;
+    case Browse::None:
+      break;
+  }
+}
+
+void MainWindow::chooseTextFiles(std::string_view targetBox) {
   const QStringList chosen = desktop_.chooseFiles(this, QStringLiteral("请选择一个或多个文件"),
                                                   qtFilter(textFileFilter()));
   if (chosen.isEmpty()) return;
@@ -378,19 +385,19 @@ void MainWindow::chooseMergeFiles() {
     if (!joined.empty()) joined += '|';
     joined += *gbkPath;
   }
-  side_->setControlText(kMergeFilesBox, joined);
+  side_->setControlText(targetBox, joined);
 }
 
-void MainWindow::chooseOutputFolder() {
+void MainWindow::chooseFolder(std::string_view targetBox) {
   const QString folder =
       desktop_.chooseFolder(this, QStringLiteral("选择一个欲导出到的文件夹"), QDir::homePath());
   std::optional<Text> gbkFolder = toGbk(folder);
   if (!gbkFolder) {
-    side_->setControlText(kOutputFolderBox, Text());
+    side_->setControlText(targetBox, Text());
     refuse(QStringLiteral("注意：文件夹名含有无法用GBK表示的字符：") + folder);
     return;
   }
-  side_->setControlText(kOutputFolderBox, *gbkFolder);
+  side_->setControlText(targetBox, *gbkFolder);
 }
 
 void MainWindow::onCustomPrefixToggled(bool ticked) {
@@ -426,9 +433,7 @@ void MainWindow::copySelectedLine() {
   desktop_.setClipboardText(fromGbk(lines.at(row + 1)));
 }
 
-void MainWindow::showFilterPage() {
-  showSettingsPage(operationEntry(OperationKind::FilterLines).page);
-}
+void MainWindow::showFilterPage() { showSettingsPage(kFilterLinesOperation.panel->page); }
 
 void MainWindow::clearLines() {
   if (state_.gate.busy()) return;

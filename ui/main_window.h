@@ -47,10 +47,11 @@ class MainWindow final : public QWidget {
   int currentPage() const;
 
   void showSettingsPage(int page);
-  // The "打开" buttons.
+  // The "打开" buttons: each asks for what it browses for and fills its box.
+  void chooseForBox(Browse browse, std::string_view targetBox);
   void chooseTextFile(std::string_view targetBox);
-  void chooseMergeFiles();
-  void chooseOutputFolder();
+  void chooseTextFiles(std::string_view targetBox);
+  void chooseFolder(std::string_view targetBox);
   void onCustomPrefixToggled(bool ticked);
   void onProgressTimer();
 

@@ -9,7 +9,9 @@
 #include <QThread>
 #include <cstdio>
 
+#include "core/columns.h"
 #include "core/engine_state.h"
+#include "core/job_frame.h"
 #include "ops/operation_table.h"
 #include "ui/desktop.h"
 #include "ui/main_window.h"
@@ -58,7 +60,7 @@ int renderScreenshot(const QString& inputFile, const QString& outputPng, int pag
   MainWindow window(state, desktop);
   window.show();
 
-  window.control<QPushButton>("按钮1")->click();
+  window.control<QPushButton>(kImportButton)->click();
   QElapsedTimer waited;
   waited.start();
   while (desktop.messages() == 0 || state.gate.busy()) {
@@ -70,13 +72,14 @@ int renderScreenshot(const QString& inputFile, const QString& outputPng, int pag
     QThread::msleep(10);
   }
 
-  window.control<QLineEdit>("编辑框1")->setText(QStringLiteral(","));
-  for (const OperationEntry& entry : operationTable()) {
-    if (entry.page != page) continue;
-    window.control<QRadioButton>(entry.radio)->click();
+  window.control<QLineEdit>(kDelimiterBoxName)->setText(QStringLiteral(","));
+  for (const OperationDescriptor* operation : operationTable()) {
+    if (operation->panel->page != page) continue;
+    window.control<QRadioButton>(operation->radio.formName)->click();
     break;
   }
-  if (auto* column = window.control<QLineEdit>("编辑框25")) column->setText(QStringLiteral("1"));
+  if (auto* column = window.control<QLineEdit>(kMobileColumnBox))
+    column->setText(QStringLiteral("1"));
   window.listView().selectItem(2);
   // Let the progress timer show the finished import.
   QElapsedTimer settle;

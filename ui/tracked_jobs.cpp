@@ -21,7 +21,7 @@ JobOutcome trackedBody(Job& job) {
   return outcome;
 }
 
-JobBody operationBody(size_t index) { return operationTable()[index].body; }
+JobBody operationBody(size_t index) { return operationTable()[index]->body; }
 JobBody fileJobBody(size_t index) { return fileJobTable()[index].body; }
 
 template <JobBody (*bodyOf)(size_t), size_t... index>
@@ -31,21 +31,25 @@ constexpr std::array<JobBody, sizeof...(index)> wrapAll(std::index_sequence<inde
 
 constexpr size_t kFileJobCount = 3;
 
-std::array<OperationEntry, kOperationCount> makeTrackedOperations() {
-  constexpr auto bodies = wrapAll<operationBody>(std::make_index_sequence<kOperationCount>());
-  std::array<OperationEntry, kOperationCount> entries{};
-  for (size_t i = 0; i < entries.size(); ++i) {
-    entries[i] = operationTable()[i];
-    entries[i].body = bodies[i];
+// Copies of the descriptors with their bodies wrapped, and the table of them.
+struct TrackedOperations {
+  TrackedOperations() {
+    constexpr auto bodies = wrapAll<operationBody>(std::make_index_sequence<kOperationCount>());
+    for (size_t i = 0; i < copies.size(); ++i) {
+      copies[i] = *operationTable()[i];
+      copies[i].body = bodies[i];
+      table[i] = &copies[i];
+    }
   }
-  return entries;
-}
+  std::array<OperationDescriptor, kOperationCount> copies{};
+  std::array<const OperationDescriptor*, kOperationCount> table{};
+};
 
 }  // namespace
 
-std::span<const OperationEntry> trackedOperations() {
-  static const std::array<OperationEntry, kOperationCount> entries = makeTrackedOperations();
-  return entries;
+std::span<const OperationDescriptor* const> trackedOperations() {
+  static const TrackedOperations tracked;
+  return tracked.table;
 }
 
 JobBody trackedFileJob(size_t index) {

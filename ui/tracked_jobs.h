@@ -4,12 +4,12 @@
 // wrapper has let go (the window waits for that before it goes away).
 #include <span>
 
-#include "core/operation_kind.h"
+#include "core/operation_descriptor.h"
 
 namespace quorvan::ui {
 
 // The operation table in its order, each body wrapped.
-std::span<const OperationEntry> trackedOperations();
+std::span<const OperationDescriptor* const> trackedOperations();
 // The body of fileJobTable()[index], wrapped.
 JobBody trackedFileJob(size_t index);
 

@@ -155,10 +155,9 @@ JobOutcome recordB(Job& job) {
 TEST(DispatchOperation, RunsTheFirstCheckedOperationOrAsksForOne) {
   EngineState state;
   RecordingHost host;
-  const OperationEntry table[] = {
-      {OperationKind::SortLines, "单选框6", "", 0, "", "", FrameKind::None, recordA},
-      {OperationKind::AppendBlankLines, "单选框15", "", 0, "", "", FrameKind::None, recordB},
-  };
+  const OperationDescriptor a{.radio = {"单选框6"}, .frame = FrameKind::None, .body = recordA};
+  const OperationDescriptor b{.radio = {"单选框15"}, .frame = FrameKind::None, .body = recordB};
+  const OperationDescriptor* table[] = {&a, &b};
   dispatchOperation(state, host, table);
   EXPECT_EQ(host.lastMessage(), "请选择操作！");
   EXPECT_TRUE(gRan.empty());

@@ -80,8 +80,9 @@ TEST(Endurance, TwoHundredJobsInARowOnOneState) {
       ++jobs;
     }
     ASSERT_EQ(state.store.workingLines.count(), 400) << host.lastMessage();
-    for (const OperationEntry& entry : operationTable()) {
-      SCOPED_TRACE(std::string(entry.caption) + " with " +
+    for (const OperationDescriptor* operation : operationTable()) {
+      const OperationDescriptor& entry = *operation;
+      SCOPED_TRACE(std::string(entry.radio.caption) + " with " +
                    std::to_string(state.store.workingLines.count()));
       Job job(state, host, entry.frame);
       entry.body(job);

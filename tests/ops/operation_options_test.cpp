@@ -1,13 +1,12 @@
 // The batch tool's options reach every control of the settings pages, each edit box through
 // exactly one option, so a mistyped form name in the table shows here.
-#include "ops/operation_options.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <string>
 
+#include "core/command_option.h"
 #include "ops/operation_table.h"
 
 namespace quorvan {
@@ -31,7 +30,7 @@ Reach reachOfAllOptions() {
     }
   };
   add(commonCommandOptions());
-  for (const auto& entry : operationTable()) add(commandOptions(entry.kind));
+  for (const OperationDescriptor* entry : operationTable()) add(entry->options);
   return reach;
 }
 
@@ -52,11 +51,11 @@ TEST(OperationOptions, EveryCheckBoxCanBeTicked) {
 }
 
 TEST(OperationOptions, OptionNamesAreUniqueWithinAnOperation) {
-  for (const auto& entry : operationTable()) {
+  for (const OperationDescriptor* entry : operationTable()) {
     std::set<std::string_view> names;
     for (const auto& option : commonCommandOptions()) names.insert(option.name);
-    for (const auto& option : commandOptions(entry.kind)) {
-      EXPECT_TRUE(names.insert(option.name).second) << entry.command << " " << option.name;
+    for (const auto& option : entry->options) {
+      EXPECT_TRUE(names.insert(option.name).second) << entry->command << " " << option.name;
     }
   }
 }

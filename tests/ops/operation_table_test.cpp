@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/columns.h"
 #include "core/engine_state.h"
 #include "core/job_runner.h"
 #include "io/merge_split.h"
@@ -34,6 +38,8 @@ namespace {
 using testing::linesOf;
 using testing::makeLines;
 using testing::RecordingHost;
+using testing::TempDir;
+using testing::writeFile;
 
 struct Expected {
   OperationKind kind;
@@ -41,32 +47,45 @@ struct Expected {
   const char* caption;
   JobBody body;
   FrameKind frame;
+  int page;
+  const char* panel;
 };
 
 // The operations in the order the dispatcher tests their radio buttons.
 const Expected kExpected[] = {
-    {OperationKind::SortLines, "单选框6", "快速排序", SortLines, FrameKind::Job},
-    {OperationKind::RemoveDuplicates, "单选框1", "剔除重复", RemoveDuplicates, FrameKind::Job},
-    {OperationKind::SwapColumns, "单选框3", "列交换位置", SwapColumns, FrameKind::Job},
-    {OperationKind::DeleteColumn, "单选框4", "指定列删除", DeleteColumn, FrameKind::Job},
-    {OperationKind::ReplaceText, "单选框9", "文本替换", ReplaceText, FrameKind::Job},
-    {OperationKind::FormatLines, "单选框7", "格式化", FormatLines, FrameKind::Job},
-    {OperationKind::AppendSuffix, "单选框2", "指定列添加后缀", AppendSuffix, FrameKind::Job},
-    {OperationKind::GenerateColumn, "单选框8", "生成自定义列", GenerateColumn, FrameKind::Job},
-    {OperationKind::MergeFiles, "单选框5", "合并文件", MergeFiles, FrameKind::Job},
-    {OperationKind::FilterLines, "单选框10", "筛选数据", FilterLines, FrameKind::Job},
+    {OperationKind::SortLines, "单选框6", "快速排序", SortLines, FrameKind::Job, 16, "分组框17"},
+    {OperationKind::RemoveDuplicates, "单选框1", "剔除重复", RemoveDuplicates, FrameKind::Job, 0,
+     "分组框2"},
+    {OperationKind::SwapColumns, "单选框3", "列交换位置", SwapColumns, FrameKind::Job, 1,
+     "分组框3"},
+    {OperationKind::DeleteColumn, "单选框4", "指定列删除", DeleteColumn, FrameKind::Job, 2,
+     "分组框4"},
+    {OperationKind::ReplaceText, "单选框9", "文本替换", ReplaceText, FrameKind::Job, 3, "分组框5"},
+    {OperationKind::FormatLines, "单选框7", "格式化", FormatLines, FrameKind::Job, 0, "分组框2"},
+    {OperationKind::AppendSuffix, "单选框2", "指定列添加后缀", AppendSuffix, FrameKind::Job, 4,
+     "分组框6"},
+    {OperationKind::GenerateColumn, "单选框8", "生成自定义列", GenerateColumn, FrameKind::Job, 5,
+     "分组框7"},
+    {OperationKind::MergeFiles, "单选框5", "合并文件", MergeFiles, FrameKind::Job, 6, "分组框8"},
+    {OperationKind::FilterLines, "单选框10", "筛选数据", FilterLines, FrameKind::Job, 7, "分组框9"},
     {OperationKind::RemoveDuplicatesByColumn, "单选框11", "剔除重复(按列对比)",
-     RemoveDuplicatesByColumn, FrameKind::Job},
+     RemoveDuplicatesByColumn, FrameKind::Job, 8, "分组框10"},
     {OperationKind::FilterMobileNumbers, "单选框12", "手机号筛选", FilterMobileNumbers,
-     FrameKind::Job},
-    {OperationKind::SubtractFile, "单选框13", "文本对比剔除", SubtractFile, FrameKind::Job},
+     FrameKind::Job, 9, "分组框11"},
+    {OperationKind::SubtractFile, "单选框13", "文本对比剔除", SubtractFile, FrameKind::Job, 10,
+     "分组框12"},
     {OperationKind::SubtractFileByColumn, "单选框14", "文本对比剔除(按列对比)",
-     SubtractFileByColumn, FrameKind::Job},
-    {OperationKind::AppendBlankLines, "单选框15", "加入空行", AppendBlankLines, FrameKind::None},
-    {OperationKind::StripCharacters, "单选框16", "去除杂质", StripCharacters, FrameKind::Job},
-    {OperationKind::SortByColumn, "单选框17", "列排序", SortByColumn, FrameKind::Job},
-    {OperationKind::SplitExport, "单选框18", "分割导出", SplitExport, FrameKind::Job},
-    {OperationKind::ShuffleLines, "单选框19", "打乱顺序", ShuffleLines, FrameKind::Job},
+     SubtractFileByColumn, FrameKind::Job, 11, "分组框13"},
+    {OperationKind::AppendBlankLines, "单选框15", "加入空行", AppendBlankLines, FrameKind::None, 12,
+     "分组框14"},
+    {OperationKind::StripCharacters, "单选框16", "去除杂质", StripCharacters, FrameKind::Job, 13,
+     "分组框15"},
+    {OperationKind::SortByColumn, "单选框17", "列排序", SortByColumn, FrameKind::Job, 14,
+     "分组框16"},
+    {OperationKind::SplitExport, "单选框18", "分割导出", SplitExport, FrameKind::Job, 15,
+     "分组框18"},
+    {OperationKind::ShuffleLines, "单选框19", "打乱顺序", ShuffleLines, FrameKind::Job, 0,
+     "分组框2"},
 };
 static_assert(std::size(kExpected) == kOperationCount);
 
@@ -76,12 +95,14 @@ TEST(OperationTable, HoldsTheNineteenOperationsInDispatchOrder) {
   for (size_t i = 0; i < table.size(); ++i) {
     const Expected& e = kExpected[i];
     SCOPED_TRACE(e.caption);
-    EXPECT_EQ(table[i].kind, e.kind);
-    EXPECT_EQ(table[i].radio, e.radio);
-    EXPECT_EQ(table[i].caption, e.caption);
-    EXPECT_EQ(table[i].body, e.body);
-    EXPECT_EQ(table[i].frame, e.frame);
-    EXPECT_EQ(&operationEntry(e.kind), &table[i]);
+    EXPECT_EQ(table[i]->kind, e.kind);
+    EXPECT_EQ(table[i]->radio.formName, e.radio);
+    EXPECT_EQ(table[i]->radio.caption, e.caption);
+    EXPECT_EQ(table[i]->body, e.body);
+    EXPECT_EQ(table[i]->frame, e.frame);
+    EXPECT_EQ(table[i]->panel->page, e.page);
+    EXPECT_EQ(table[i]->panel->formName, e.panel);
+    EXPECT_EQ(&operationEntry(e.kind), table[i]);
   }
 }
 
@@ -103,12 +124,25 @@ JobOutcome recordingBody(Job& job) {
   return {};
 }
 
+// The real table with each body replaced by recordingBody<its index>.
+template <size_t N>
+struct RecordingTable {
+  std::array<OperationDescriptor, N> copies;
+  size_t size() const { return N; }
+  const OperationDescriptor& operator[](size_t i) const { return copies[i]; }
+  // Pointers to the copies where they are now (the table may have been moved).
+  operator std::span<const OperationDescriptor* const>() const {
+    for (size_t i = 0; i < N; ++i) table[i] = &copies[i];
+    return table;
+  }
+  mutable std::array<const OperationDescriptor*, N> table{};
+};
+
 template <size_t... I>
-std::array<OperationEntry, sizeof...(I)> recordingTable(std::index_sequence<I...>) {
-  auto table = operationTable();
-  std::array<OperationEntry, sizeof...(I)> copy{table[I]...};
-  ((copy[I].body = recordingBody<I>), ...);
-  return copy;
+RecordingTable<sizeof...(I)> recordingTable(std::index_sequence<I...>) {
+  RecordingTable<sizeof...(I)> result{{*operationTable()[I]...}};
+  ((result.copies[I].body = recordingBody<I>), ...);
+  return result;
 }
 
 // Waits until the job's thread has given the controls back (its last use of the host).
@@ -125,14 +159,14 @@ bool waitForEnables(const RecordingHost& host, size_t count) {
 TEST(OperationTable, EachRadioButtonStartsItsOwnBody) {
   const auto table = recordingTable(std::make_index_sequence<kOperationCount>());
   for (size_t i = 0; i < table.size(); ++i) {
-    SCOPED_TRACE(std::string(table[i].caption));
+    SCOPED_TRACE(std::string(table[i].radio.caption));
     {
       std::lock_guard lock(runsMutex);
       runs.clear();
     }
     EngineState state;
     RecordingHost host;
-    host.setChecked(table[i].radio, true);
+    host.setChecked(table[i].radio.formName, true);
     dispatchOperation(state, host, table);
 
     std::unique_lock lock(runsMutex);
@@ -174,7 +208,7 @@ TEST(OperationTable, TheFirstCheckedRadioWinsAndNoneCheckedIsReported) {
   {
     std::lock_guard lock(runsMutex);
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(table[runs[0].entry].radio, "单选框15");
+    EXPECT_EQ(table[runs[0].entry].radio.formName, "单选框15");
   }
 
   RecordingHost nothingChecked;
@@ -194,6 +228,171 @@ TEST(OperationTable, BlankLinesRunThroughTheDispatcherWithoutAFrame) {
             (std::vector<std::string>{"1", "2", "3", "4", "5", "", "", ""}));
   EXPECT_EQ(host.calls(), (std::vector<std::string>{"clearItems", "setItemCount 8"}));
   EXPECT_FALSE(state.gate.busy());
+}
+
+// Each panel once, on the page it names; the pages run 0 ... 16 without a gap.
+TEST(OperationTable, ThePagesComeFromThePanelsOfTheDescriptors) {
+  const auto panels = settingsPanels();
+  ASSERT_EQ(panels.size(), 17u);
+  for (size_t page = 0; page < panels.size(); ++page) {
+    EXPECT_EQ(panels[page]->page, int(page));
+    // Pages 0 ... 14 hold "分组框2" ... "分组框16"; 15 and 16 hold "分组框18" and "分组框17".
+    const int number = page < 15 ? int(page) + 2 : page == 15 ? 18 : 17;
+    EXPECT_EQ(panels[page]->formName, "分组框" + std::to_string(number));
+  }
+}
+
+// The names the window and the batch tool find controls by: no two controls share one.
+TEST(OperationTable, EveryFormNameIsUsedOnce) {
+  std::set<std::string_view> names;
+  auto add = [&names](std::string_view name) { EXPECT_TRUE(names.insert(name).second) << name; };
+  for (const Panel* panel : settingsPanels()) {
+    add(panel->formName);
+    for (const ControlSpec& control : panel->controls) add(control.formName);
+  }
+  for (const OperationDescriptor* operation : operationTable()) add(operation->radio.formName);
+}
+
+// The controls of the operation's own panel, and the delimiter box every operation may read.
+std::set<std::string_view> reachableControls(const OperationDescriptor& operation) {
+  std::set<std::string_view> names{kDelimiterBoxName};
+  for (const ControlSpec& control : operation.panel->controls) names.insert(control.formName);
+  return names;
+}
+
+const ControlSpec* findControl(const Panel& panel, std::string_view formName) {
+  for (const ControlSpec& control : panel.controls) {
+    if (control.formName == formName) return &control;
+  }
+  return nullptr;
+}
+
+// Every option sets controls of its own operation's panel, and a value goes into an edit box
+// that takes what the value is: a number into a number box, a path into a read-only box that
+// an "打开" button of the panel fills with the same kind of choice.
+TEST(OperationTable, EveryOptionSetsControlsOfItsOwnPanel) {
+  for (const OperationDescriptor* operation : operationTable()) {
+    SCOPED_TRACE(std::string(operation->command));
+    const Panel& panel = *operation->panel;
+    for (const CommandOption& option : operation->options) {
+      SCOPED_TRACE(std::string(option.name));
+      std::vector<std::string_view> boxes{option.checkBox};
+      for (std::string_view box : option.uncheckBoxes) boxes.push_back(box);
+      for (const OptionChoice& choice : option.choices) boxes.push_back(choice.checkBox);
+      for (std::string_view box : boxes) {
+        if (box.empty()) continue;
+        const ControlSpec* control = findControl(panel, box);
+        ASSERT_NE(control, nullptr) << box;
+        EXPECT_EQ(control->kind, ControlKind::CheckBox) << box;
+      }
+      for (const OptionValue& value : option.values) {
+        if (value.box.empty()) continue;
+        const ControlSpec* box = findControl(panel, value.box);
+        ASSERT_NE(box, nullptr) << value.box;
+        ASSERT_EQ(box->kind, ControlKind::Edit) << value.box;
+        switch (value.kind) {
+          case ValueKind::Integer:
+            EXPECT_EQ(box->input, Input::Integer) << value.box;
+            break;
+          case ValueKind::Decimal:
+            EXPECT_EQ(box->input, Input::Decimal) << value.box;
+            break;
+          case ValueKind::Text:
+            EXPECT_EQ(box->input, Input::Text) << value.box;
+            break;
+          case ValueKind::Path:
+          case ValueKind::Folder: {
+            EXPECT_EQ(box->input, Input::ReadOnly) << value.box;
+            const Browse expected = value.kind == ValueKind::Folder ? Browse::Folder
+                                    : option.repeatable             ? Browse::TextFiles
+                                                                    : Browse::TextFile;
+            const bool browsed = std::any_of(panel.controls.begin(), panel.controls.end(),
+                                             [&](const ControlSpec& c) {
+                                               return c.kind == ControlKind::Button &&
+                                                      c.fills == value.box && c.browse == expected;
+                                             });
+            EXPECT_TRUE(browsed) << value.box;
+            break;
+          }
+        }
+      }
+    }
+  }
+}
+
+// A host that notes the name of every control a body reads.
+class ReadingHost : public RecordingHost {
+ public:
+  Text controlText(std::string_view formName) override {
+    note(formName);
+    return RecordingHost::controlText(formName);
+  }
+  bool isChecked(std::string_view formName) override {
+    note(formName);
+    return RecordingHost::isChecked(formName);
+  }
+  std::set<std::string> read() const {
+    std::lock_guard lock(mutex_);
+    return read_;
+  }
+
+ private:
+  void note(std::string_view formName) {
+    std::lock_guard lock(mutex_);
+    read_.insert(std::string(formName));
+  }
+  mutable std::mutex mutex_;
+  std::set<std::string> read_;
+};
+
+// Runs the body once with its panel empty and once with every box filled and ticked (paths to
+// a real file and folder), and returns the names of all the controls it read.
+std::set<std::string> controlsReadBy(const OperationDescriptor& operation) {
+  TempDir dir;
+  writeFile(dir.file("other.txt"), "b,2\r\nc,3\r\n");
+  const std::string folder = dir.file("parts");
+  std::filesystem::create_directory(folder);
+  std::set<std::string> read;
+  for (bool filled : {false, true}) {
+    EngineState state;
+    state.store.workingLines = makeLines({"a,1", "b,2", "13800138000,x"});
+    state.store.lastImportedPath = Text(dir.file("in.txt"));
+    ReadingHost host;
+    host.setText(kDelimiterBoxName, ",");
+    if (filled) {
+      for (const ControlSpec& control : operation.panel->controls) {
+        if (control.kind == ControlKind::CheckBox) host.setChecked(control.formName, true);
+        if (control.kind != ControlKind::Edit) continue;
+        host.setText(control.formName,
+                     control.input == Input::ReadOnly ? dir.file("other.txt") : std::string("1"));
+      }
+      for (const CommandOption& option : operation.options) {
+        for (const OptionValue& value : option.values) {
+          if (value.kind == ValueKind::Folder) host.setText(value.box, folder);
+        }
+      }
+    }
+    Job job(state, host, operation.frame);
+    operation.body(job);
+    for (const std::string& name : host.read()) read.insert(name);
+  }
+  return read;
+}
+
+TEST(OperationTable, EveryControlABodyReadsIsOnItsPanel) {
+  for (const OperationDescriptor* operation : operationTable()) {
+    SCOPED_TRACE(std::string(operation->radio.caption));
+    const std::set<std::string_view> reachable = reachableControls(*operation);
+    const std::set<std::string> read = controlsReadBy(*operation);
+    for (const std::string& name : read) EXPECT_TRUE(reachable.count(name)) << name;
+    // And it reads its panel's settings at all: every option's boxes are among them.
+    for (const CommandOption& option : operation->options) {
+      for (const OptionValue& value : option.values) {
+        if (value.box.empty()) continue;
+        EXPECT_TRUE(read.count(std::string(value.box))) << value.box;
+      }
+    }
+  }
 }
 
 }  // namespace

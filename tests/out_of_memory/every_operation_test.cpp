@@ -119,20 +119,21 @@ struct Fixture {
   }
 
   // One run of the operation, the allocation numbered `failing` failing (0: none).
-  Result run(const OperationEntry& entry, uint64_t failing) const {
+  Result run(const OperationDescriptor& entry, uint64_t failing) const {
     EngineState state;
     state.store.workingLines = makeLines(lines);
     state.store.removedLines = makeLines({"removed before"});
     state.store.lastImportedPath = Text(dir.file("in.txt"));
     QuietHost host;
     configure(host, entry.kind);
-    host.checks[std::string(entry.radio)] = true;
-    OperationEntry armed = entry;
+    host.checks[std::string(entry.radio.formName)] = true;
+    OperationDescriptor armed = entry;
     armed.body = armedBody;
     gBody = entry.body;
     gFailing = failing;
     gOutcome = {};
-    dispatchOperation(state, host, std::span(&armed, 1));
+    const OperationDescriptor* table[] = {&armed};
+    dispatchOperation(state, host, table);
     for (int i = 0; i < 10000 && !state.gate.idle(); ++i)
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     EXPECT_TRUE(state.gate.idle()) << entry.command;
@@ -148,7 +149,7 @@ bool drawsAtRandom(OperationKind kind) {
 }
 
 // Runs the operation with each of its allocations failing in turn.
-void failEachAllocation(const Fixture& fixture, const OperationEntry& entry) {
+void failEachAllocation(const Fixture& fixture, const OperationDescriptor& entry) {
   const Result normal = fixture.run(entry, 0);
   ASSERT_TRUE(normal.outcome.ran());
   // Zero for a job that needs no memory (shuffle): then nothing can run short.
@@ -176,25 +177,23 @@ void failEachAllocation(const Fixture& fixture, const OperationEntry& entry) {
 class OutOfMemory : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(OutOfMemory, AnyFailedAllocationLeavesTheLinesAsTheyWere) {
-  failEachAllocation(Fixture(), operationTable()[GetParam()]);
+  failEachAllocation(Fixture(), *operationTable()[GetParam()]);
 }
 
 // The column sort and the by-column comparison take their pass-by-pass way on longer lists.
 TEST(OutOfMemoryOnLongerLists, AnyFailedAllocationOfTheColumnSortsLeavesTheLinesAsTheyWere) {
   const Fixture fixture(5000);
-  for (const OperationEntry& entry : operationTable()) {
-    if (entry.kind != OperationKind::SortByColumn &&
-        entry.kind != OperationKind::SubtractFileByColumn)
-      continue;
-    SCOPED_TRACE(std::string(entry.caption));
-    failEachAllocation(fixture, entry);
+  for (const OperationDescriptor* entry :
+       {&kSortByColumnOperation, &kSubtractFileByColumnOperation}) {
+    SCOPED_TRACE(std::string(entry->radio.caption));
+    failEachAllocation(fixture, *entry);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, OutOfMemory,
                          ::testing::Range(size_t(0), operationTable().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) {
-                           std::string name(operationTable()[info.param].command);
+                           std::string name(operationTable()[info.param]->command);
                            std::erase(name, '-');
                            return name + std::to_string(info.param);
                          });

@@ -115,7 +115,7 @@ class MainWindowTest : public QObject {
   void everyControlIsOnItsPage() {
     WindowFixture f;
     auto* group = f.window->control<QGroupBox>("分组框1");
-    for (const ui::ControlSpec& placed : ui::operationGroupControls()) {
+    for (const ControlSpec& placed : ui::operationGroupControls()) {
       QWidget* widget = f.window->control(placed.formName);
       QVERIFY(widget != nullptr);
       QCOMPARE(widget->parentWidget(), group);
@@ -123,8 +123,8 @@ class MainWindowTest : public QObject {
     }
     auto* tabs = f.window->control<QStackedWidget>("选择夹2");
     QCOMPARE(tabs->count(), 17);
-    for (int page = 0; page < ui::kPageCount; ++page) {
-      for (const ui::ControlSpec& placed : ui::pageControls(page)) {
+    for (int page = 0; page < ui::pageCount(); ++page) {
+      for (const ControlSpec& placed : ui::pageControls(page)) {
         QWidget* widget = f.window->control(placed.formName);
         QVERIFY2(widget != nullptr, placed.formName.data());
         QVERIFY(tabs->widget(page)->isAncestorOf(widget));
@@ -177,10 +177,9 @@ class MainWindowTest : public QObject {
       QCOMPARE(f.window->currentPage(), page);
       QVERIFY(f.button(radio)->isChecked());
       const std::string_view panel =
-          operationEntry(std::find_if(operationTable().begin(), operationTable().end(),
-                                      [&](const OperationEntry& e) { return e.radio == radio; })
-                             ->kind)
-              .panel;
+          (*std::find_if(operationTable().begin(), operationTable().end(),
+                         [&](const OperationDescriptor* e) { return e->radio.formName == radio; }))
+              ->panel->formName;
       QVERIFY(tabs->currentWidget()->isAncestorOf(f.window->control(panel)));
     }
     int checked = 0;

@@ -24,7 +24,7 @@ class TimerDuringJobTest : public QObject {
     QVERIFY(timer);
     int ticks = 0;
     connect(timer, &QTimer::timeout, [&] { ++ticks; });
-    f.button(operationEntry(OperationKind::RemoveDuplicates).radio)->setChecked(true);
+    f.button(kRemoveDuplicatesOperation.radio.formName)->setChecked(true);
 
     QElapsedTimer clock;
     clock.start();

@@ -1,6 +1,5 @@
 #pragma once
-// The batch tool's arguments and options of each operation, beside the one table of
-// operations and keyed by OperationKind.
+// An argument or option of the batch tool, as an operation declares it beside its body.
 //
 // Every option is only a name for settings of the window: it ticks or unticks check boxes and
 // fills edit boxes, named by their form names, exactly as a user of the window would. The
@@ -9,8 +8,6 @@
 #include <array>
 #include <span>
 #include <string_view>
-
-#include "core/operation_kind.h"
 
 namespace quorvan {
 
@@ -61,10 +58,5 @@ struct CommandOption {
     return n + (choices.empty() ? 0 : 1);
   }
 };
-
-// The options every operation takes (the delimiter box).
-std::span<const CommandOption> commonCommandOptions();
-// The arguments and options of one operation, positional arguments in order.
-std::span<const CommandOption> commandOptions(OperationKind kind);
 
 }  // namespace quorvan

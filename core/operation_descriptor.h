@@ -1,0 +1,58 @@
+#pragma once
+// The nineteen operations, one per radio button of "分组框1", and the descriptor each one
+// declares beside its body: radio button, settings panel, batch command, options and body.
+// The list of descriptors (ops/operation_table.h) is the one table the dispatcher, the
+// window and the batch tool read.
+#include <span>
+#include <string_view>
+
+#include "core/command_option.h"
+#include "core/job.h"
+#include "core/panel.h"
+
+namespace quorvan {
+
+enum class OperationKind {
+  SortLines,
+  RemoveDuplicates,
+  SwapColumns,
+  DeleteColumn,
+  ReplaceText,
+  FormatLines,
+  AppendSuffix,
+  GenerateColumn,
+  MergeFiles,
+  FilterLines,
+  RemoveDuplicatesByColumn,
+  FilterMobileNumbers,
+  SubtractFile,
+  SubtractFileByColumn,
+  AppendBlankLines,
+  StripCharacters,
+  SortByColumn,
+  SplitExport,
+  ShuffleLines,
+};
+
+struct OperationDescriptor {
+  OperationKind kind{};
+  RadioButton radio{};
+  const Panel* panel = nullptr;      // the settings panel its radio button shows
+  std::string_view command{};        // name of the batch tool's operation ("sort")
+  FrameKind frame = FrameKind::Job;  // FrameKind::None: runs on the window thread, no frame
+  JobBody body = nullptr;
+  // The batch tool's arguments and options, positional arguments in order; each one sets
+  // controls of `panel`.
+  std::span<const CommandOption> options{};
+  // The result goes into files the operation writes itself, not to the batch tool's output.
+  bool writesItsOwnFiles = false;
+};
+
+// A job started by its own button: "导入", "导出", "显示上一次被剔除数据".
+struct FileJobEntry {
+  std::string_view button;  // form name ("按钮1")
+  std::string_view caption;
+  JobBody body;
+};
+
+}  // namespace quorvan
