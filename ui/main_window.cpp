@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <algorithm>
@@ -126,6 +127,11 @@ class MainWindow::Side final : public WindowSide {
   }
   std::optional<Text> chooseFile(const FileDialogRequest& request) override {
     return window_.runFileDialog(request);
+  }
+  Text userDataFolder() override {
+    // A folder the system's encoding cannot name in GBK is none.
+    return toGbk(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .value_or(Text());
   }
 
  private:

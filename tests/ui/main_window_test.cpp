@@ -11,13 +11,17 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStandardPaths>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "core/job_frame.h"
 #include "core/job_runner.h"
 #include "ops/operation_table.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "tests/support/files.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/window_layout.h"
@@ -352,6 +356,23 @@ class MainWindowTest : public QObject {
     f.desktop.fileAnswers.push_back("/data/其他.txt");
     f.click("按钮7");
     QCOMPARE(f.box("编辑框27")->text(), QString("/data/其他.txt"));
+  }
+
+  void removedLinesHaveAFolderOfTheUsers() {
+    // The job asks from its own thread; the window answers with the user's data folder.
+    QStandardPaths::setTestModeEnabled(true);
+    WindowFixture f;
+    std::atomic<bool> answered = false;
+    Text folder;
+    std::thread job([&] {
+      folder = f.window->host().userDataFolder();
+      answered = true;
+    });
+    QTRY_VERIFY(answered);
+    job.join();
+    QCOMPARE(QString::fromStdString(*platform::gbkToUtf8(folder)),
+             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    QVERIFY(!folder.empty());
   }
 
   void mergeAndFolderBrowsers() {
