@@ -73,9 +73,10 @@ void QtDesktop::dismissAll() {
   open_.clear();
 }
 
-bool QtDesktop::askYesNo(QWidget* owner, const QString& text) {
+bool QtDesktop::askYesNo(QWidget* owner, const QString& text, Answer preselected) {
   QMessageBox box(QMessageBox::Question, messageTitle(), text, QMessageBox::Yes | QMessageBox::No,
                   owner);
+  box.setDefaultButton(preselected == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
 }
 

@@ -20,7 +20,7 @@ class QtDesktop final : public Desktop {
   void showModelessMessage(const QString& text, MessageIcon icon,
                            std::function<void()> dismissed) override;
   void dismissAll() override;
-  bool askYesNo(QWidget* owner, const QString& text) override;
+  bool askYesNo(QWidget* owner, const QString& text, Answer preselected) override;
   void setClipboardText(const QString& text) override;
   void openUrl(const QString& url) override;
   void runModal(QDialog& dialog) override;

@@ -35,7 +35,7 @@ class UnattendedDesktop final : public Desktop {
     ++messages_;
   }
   void dismissAll() override {}
-  bool askYesNo(QWidget*, const QString&) override { return true; }
+  bool askYesNo(QWidget*, const QString&, Answer) override { return true; }
   void setClipboardText(const QString&) override {}
   void openUrl(const QString&) override {}
   void runModal(QDialog&) override {}

@@ -1,5 +1,7 @@
 // The main window: its first state, its layout, the radio buttons and pages, the edit boxes'
 // input rules, the browse buttons, the job frame as the window sees it, and closing.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -356,6 +358,56 @@ class MainWindowTest : public QObject {
     f.desktop.fileAnswers.push_back("/data/其他.txt");
     f.click("按钮7");
     QCOMPARE(f.box("编辑框27")->text(), QString("/data/其他.txt"));
+  }
+
+  void replacingAFileAsksFirst() {
+    WindowFixture f;
+    TempDir dir;
+    const std::string original = readFile(exampleFile().toStdString());
+    writeFile(dir.file("in.txt"), original);
+    writeFile(dir.file("other.txt"), "other\r\n");
+    writeFile(dir.file("typed.txt"), "typed\r\n");
+    symlink(dir.file("in.txt").c_str(), dir.file("link.txt").c_str());
+    const auto path = [&](const char* name) { return QString::fromStdString(dir.file(name)); };
+    QVERIFY(f.import(path("in.txt")));
+    f.state.store.workingLines = makeLines({"changed"});
+
+    // Each answer No goes back to the dialog, offering the name just refused; the imported file
+    // is named as such, under any of its names; a typed name is asked about with its extension.
+    f.desktop.answerYes = false;
+    f.desktop.fileAnswers = {path("in.txt"), path("link.txt"), path("other.txt"), path("typed"),
+                             path("new.txt")};
+    f.click("按钮2");
+    QTRY_VERIFY(f.idle());
+    const QString imported = "是导入数据的原文件，替换后原文件的内容将无法恢复。\n确定要替换它吗？";
+    QCOMPARE(
+        f.desktop.questions,
+        (std::vector<QString>{path("in.txt") + " " + imported, path("link.txt") + " " + imported,
+                              path("other.txt") + " 已经存在。\n要替换它吗？",
+                              path("typed.txt") + " 已经存在。\n要替换它吗？"}));
+    for (ui::Answer preselected : f.desktop.preselections) QVERIFY(preselected == ui::Answer::No);
+    QCOMPARE(f.desktop.fileDialogs.size(), size_t(6));
+    QCOMPARE(f.desktop.fileDialogs[2].fileName, path("in.txt"));
+    QCOMPARE(f.desktop.fileDialogs[5].fileName, path("typed.txt"));
+    QCOMPARE(readFile(dir.file("in.txt")), original);
+    QCOMPARE(readFile(dir.file("other.txt")), std::string("other\r\n"));
+    QCOMPARE(readFile(dir.file("typed.txt")), std::string("typed\r\n"));
+    QCOMPARE(readFile(dir.file("new.txt")), std::string("changed\r\n"));
+
+    // Yes replaces; a cancelled dialog after a No writes nothing.
+    f.desktop.questions.clear();
+    f.desktop.fileAnswers = {path("other.txt")};
+    f.click("按钮2");
+    QTRY_VERIFY(f.idle());
+    QCOMPARE(f.desktop.questions.size(), size_t(1));
+    QCOMPARE(f.desktop.fileDialogs.size(), size_t(8));
+    QCOMPARE(readFile(dir.file("other.txt")), std::string("other\r\n"));
+    f.desktop.answerYes = true;
+    f.desktop.fileAnswers = {path("in.txt")};
+    f.click("按钮2");
+    QTRY_VERIFY(f.idle());
+    QCOMPARE(f.desktop.texts().back(), QString("导出完毕！"));
+    QCOMPARE(readFile(dir.file("in.txt")), std::string("changed\r\n"));
   }
 
   void removedLinesHaveAFolderOfTheUsers() {

@@ -36,6 +36,7 @@ class ScriptedDesktop final : public ui::Desktop {
   std::vector<QString> dialogTitles;
   std::vector<QString> folderStarts;
   std::vector<QString> questions;
+  std::vector<ui::Answer> preselections;  // one per question
   std::vector<QString> clipboard;
   std::vector<QString> urls;
   std::vector<ModalWindow> modalWindows;
@@ -83,8 +84,9 @@ class ScriptedDesktop final : public ui::Desktop {
   void dismissAll() override {
     for (size_t n = 0; n < pending_.size(); ++n) dismiss(n);
   }
-  bool askYesNo(QWidget*, const QString& text) override {
+  bool askYesNo(QWidget*, const QString& text, ui::Answer preselected) override {
     questions.push_back(text);
+    preselections.push_back(preselected);
     return answerYes;
   }
   void setClipboardText(const QString& text) override { clipboard.push_back(text); }
