@@ -42,9 +42,9 @@ class Desktop {
 
   // A message that blocks the window until it is dismissed.
   virtual void showMessage(QWidget* owner, const QString& text, MessageIcon icon) = 0;
-  // A message without owner that leaves the window usable; `dismissed` runs once, when the user
-  // closes it or when dismissAll() takes it away.
-  virtual void showModelessMessage(const QString& text, MessageIcon icon,
+  // A message that leaves the window usable but stays above its owner; several may be open.
+  // `dismissed` runs once, when the user closes it or when dismissAll() takes it away.
+  virtual void showModelessMessage(QWidget* owner, const QString& text, MessageIcon icon,
                                    std::function<void()> dismissed) = 0;
   // Closes every modeless message still open (the program is ending).
   virtual void dismissAll() = 0;

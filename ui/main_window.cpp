@@ -123,7 +123,7 @@ class MainWindow::Side final : public WindowSide {
     window_.desktop_.showMessage(&window_, fromGbk(text), icon);
   }
   void showJobMessage(TextView text, MessageIcon icon, std::function<void()> dismissed) override {
-    window_.desktop_.showModelessMessage(fromGbk(text), icon, std::move(dismissed));
+    window_.desktop_.showModelessMessage(&window_, fromGbk(text), icon, std::move(dismissed));
   }
   std::optional<Text> chooseFile(const FileDialogRequest& request) override {
     return window_.runFileDialog(request);

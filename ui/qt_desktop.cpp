@@ -51,9 +51,11 @@ void QtDesktop::showMessage(QWidget* owner, const QString& text, MessageIcon ico
   box.exec();
 }
 
-void QtDesktop::showModelessMessage(const QString& text, MessageIcon icon,
+void QtDesktop::showModelessMessage(QWidget* owner, const QString& text, MessageIcon icon,
                                     std::function<void()> dismissed) {
-  auto* box = new QMessageBox(boxIcon(icon), messageTitle(), text, QMessageBox::Ok, nullptr);
+  // Owned, so that a click on the window does not bury it; not modal, so that the window goes
+  // on working while it is open.
+  auto* box = new QMessageBox(boxIcon(icon), messageTitle(), text, QMessageBox::Ok, owner);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
   // Runs once whichever comes first: the user's answer or the box going away.

@@ -17,7 +17,7 @@ class QtDesktop final : public Desktop {
   QStringList chooseFiles(QWidget* owner, const QString& title, const QString& filter) override;
   QString chooseFolder(QWidget* owner, const QString& title, const QString& start) override;
   void showMessage(QWidget* owner, const QString& text, MessageIcon icon) override;
-  void showModelessMessage(const QString& text, MessageIcon icon,
+  void showModelessMessage(QWidget* owner, const QString& text, MessageIcon icon,
                            std::function<void()> dismissed) override;
   void dismissAll() override;
   bool askYesNo(QWidget* owner, const QString& text, Answer preselected) override;

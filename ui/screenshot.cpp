@@ -28,7 +28,7 @@ class UnattendedDesktop final : public Desktop {
   QStringList chooseFiles(QWidget*, const QString&, const QString&) override { return {}; }
   QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
   void showMessage(QWidget*, const QString& text, MessageIcon) override { report(text); }
-  void showModelessMessage(const QString& text, MessageIcon,
+  void showModelessMessage(QWidget*, const QString& text, MessageIcon,
                            std::function<void()> dismissed) override {
     report(text);
     dismissed();

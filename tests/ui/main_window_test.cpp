@@ -321,6 +321,9 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(f.desktop.openMessages(), size_t(2));
     QCOMPARE(f.desktop.texts(), (QStringList{"导入完毕，总数：380 行！", "导出完毕！"}));
     QVERIFY(!f.desktop.messages[0].modal);
+    // Owned by the window, so that they stay above it.
+    QCOMPARE(f.desktop.messages[0].owner, f.window.get());
+    QCOMPARE(f.desktop.messages[1].owner, f.window.get());
     QCOMPARE(f.window->host().runningJobs(), 2);
     f.desktop.dismiss(1);
     QTRY_COMPARE(f.window->host().runningJobs(), 1);

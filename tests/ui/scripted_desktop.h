@@ -16,6 +16,7 @@ class ScriptedDesktop final : public ui::Desktop {
     QString text;
     MessageIcon icon;
     bool modal;
+    QWidget* owner;
   };
   struct ModalWindow {
     QString title;
@@ -72,12 +73,12 @@ class ScriptedDesktop final : public ui::Desktop {
     folderStarts.push_back(start);
     return take(folderAnswers, QString());
   }
-  void showMessage(QWidget*, const QString& text, MessageIcon icon) override {
-    messages.push_back({text, icon, true});
+  void showMessage(QWidget* owner, const QString& text, MessageIcon icon) override {
+    messages.push_back({text, icon, true, owner});
   }
-  void showModelessMessage(const QString& text, MessageIcon icon,
+  void showModelessMessage(QWidget* owner, const QString& text, MessageIcon icon,
                            std::function<void()> dismissed) override {
-    messages.push_back({text, icon, false});
+    messages.push_back({text, icon, false, owner});
     pending_.push_back(std::move(dismissed));
     if (!holdMessages) dismiss(pending_.size() - 1);
   }
