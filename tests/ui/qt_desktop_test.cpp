@@ -1,29 +1,45 @@
-// The real desktop: job messages owned by the window yet leaving it usable, and the answer
-// Enter gives to a question.
+// The real desktop: job messages owned by the window yet leaving it usable, the answer Enter
+// gives to a question, and Qt's own texts in Chinese.
+#include "ui/qt_desktop.h"
+
 #include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
-#include "ui/qt_desktop.h"
+#include "ui/translations.h"
 
 using namespace quorvan;
 using namespace quorvan::ui;
 
 namespace {
 
-// Runs `act` on the next modal message box, once it is up.
-template <class Act>
-void onModalBox(Act act) {
+// Runs `act` on the next modal dialog of this kind, once it is up.
+template <class Dialog = QMessageBox, class Act>
+void onModal(Act act) {
   auto* poll = new QTimer(qApp);
   QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
       poll->deleteLater();
-      act(*box);
+      act(*dialog);
     }
   });
   poll->start(10);
+}
+
+// Button captions as shown, without their keyboard mnemonic ("否(&N)" reads "否").
+QStringList buttonTexts(const QWidget& dialog) {
+  QStringList texts;
+  for (auto* button : dialog.findChildren<QPushButton*>()) {
+    texts << button->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+  }
+  return texts;
 }
 
 }  // namespace
@@ -61,9 +77,38 @@ class QtDesktopTest : public QObject {
     QWidget window;
     QtDesktop desktop;
     for (Answer preselected : {Answer::No, Answer::Yes}) {
-      onModalBox([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+      onModal([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
       QCOMPARE(desktop.askYesNo(&window, "替换？", preselected), preselected == Answer::Yes);
     }
+  }
+
+  void qtsOwnTextsAreChinese() {
+    if (!installChineseTranslations(*qApp)) QSKIP("Qt's Chinese translations are not installed");
+    QMessageBox box(QMessageBox::Question, messageTitle(), "?",
+                    QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QStringList texts = buttonTexts(box);
+    texts.sort();
+    QStringList expected{"确定", "是", "否", "取消"};
+    expected.sort();
+    QCOMPARE(texts, expected);
+
+    // The window's file dialogs: Qt's own, in Chinese, no column cut.
+    QWidget window;
+    QtDesktop desktop;
+    QStringList seen;
+    onModal<QFileDialog>([&](QFileDialog& dialog) {
+      seen = buttonTexts(dialog);
+      for (auto* label : dialog.findChildren<QLabel*>()) seen << label->text();
+      QHeaderView* columns = dialog.findChild<QTreeView*>("treeView")->header();
+      for (int column = 1; column < columns->count(); ++column) {
+        if (columns->sectionResizeMode(column) != QHeaderView::ResizeToContents) seen << "cut";
+      }
+      dialog.reject();
+    });
+    QCOMPARE(desktop.chooseFile(&window, {true, "文本文件 .txt (*.txt)", {}}), std::nullopt);
+    QVERIFY2(seen.contains("保存") && seen.contains("取消") && seen.contains("文件名称(&N)：") &&
+                 !seen.contains("cut"),
+             qPrintable(seen.join('|')));
   }
 };
 
