@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -26,6 +28,7 @@
 #include "platform/gbk.h"
 #include "tests/support/files.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/program_font.h"
 #include "ui/window_layout.h"
 
 using namespace quorvan;
@@ -113,6 +116,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.list().columnTitle(1), QString("Data"));
     QCOMPARE(f.list().columnWidth(1), 1000);
     QCOMPARE(f.window->font().families().value(0), QString("Microsoft YaHei"));
+    // Drawn with a family of the list, not with whichever Chinese face is installed.
+    const bool anyInstalled =
+        std::any_of(ui::programFontFamilies().begin(), ui::programFontFamilies().end(),
+                    [](const QString& family) { return QFontDatabase::hasFamily(family); });
+    if (anyInstalled) {
+      const QString drawn = QFontInfo(f.window->font()).family();
+      QVERIFY2(ui::programFontFamilies().contains(drawn), qPrintable(drawn));
+    }
     QCOMPARE(f.window->font().pixelSize(), 12);
     QCOMPARE(f.window->findChild<QTimer*>("时钟1")->interval(), 500);
     QVERIFY(f.window->findChild<QTimer*>("时钟1")->isActive());
