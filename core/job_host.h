@@ -47,6 +47,9 @@ class JobHost {
   virtual void showMessage(TextView text, MessageIcon icon) = 0;
   // Shows the file dialog; the chosen path (GBK), or nothing when the user cancels.
   virtual std::optional<Text> chooseFile(const FileDialogRequest& request) = 0;
+  // The user's own data folder (GBK; it may not exist yet), where the removed-lines file goes
+  // when the program's folder cannot take it; the empty text when the host has none.
+  virtual Text userDataFolder() { return {}; }
 };
 
 }  // namespace quorvan

@@ -93,12 +93,20 @@ JobOutcome WriteRemovedLines(Job& job) {
   }
   openFileFrame(job);
   const Text name = dateTimeToText(platform::currentTime()) + ".txt";
-  const Text path = platform::joinPath(platform::programDirectory(), name);
+  const Text programFolder = platform::programDirectory();
+  // An installed program's folder is not the user's to write: the file then goes to the
+  // user's data folder, and the message gives its whole path.
+  const Text dataFolder =
+      platform::isWritableFolder(programFolder) ? Text() : job.host.userDataFolder();
+  const Text path = platform::joinPath(dataFolder.empty() ? programFolder : dataFolder, name);
   std::string reason;
-  bool written = writeLinesToFile(path, job.store.removedLines, job.store.progressPercent, reason);
+  bool written = (dataFolder.empty() || platform::createFolders(dataFolder, reason)) &&
+                 writeLinesToFile(path, job.store.removedLines, job.store.progressPercent, reason);
   closeFileFrame(job);
-  return announce(job, written ? JobOutcome::done(gbk("文件已经写出到程序目录下的 ") + name)
-                               : writeFailure(path, reason));
+  if (!written) return announce(job, writeFailure(path, reason));
+  return announce(
+      job, JobOutcome::done(dataFolder.empty() ? gbk("文件已经写出到程序目录下的 ") + name
+                                               : gbk("程序目录无法写入，文件已经写出到 ") + path));
 }
 
 }  // namespace quorvan

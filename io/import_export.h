@@ -15,7 +15,8 @@ JobOutcome ImportLines(Job& job);
 JobOutcome importFromFile(Job& job, TextView path, platform::InputFile& file);
 // Writes workingLines to the file the user chooses; a failure leaves that file as it was.
 JobOutcome ExportLines(Job& job);
-// Writes removedLines to a file named after the current date and time in the program's folder.
+// Writes removedLines to a file named after the current date and time in the program's folder,
+// or, when that folder is not writable, in the host's user data folder (created when missing).
 JobOutcome WriteRemovedLines(Job& job);
 
 // The import's file filter, "文本文件 .txt|*.txt" (GBK); merge and the comparison panels use it

@@ -436,6 +436,37 @@ void deleteFile(std::string_view gbkPath) {
   if (auto path = nativePath(gbkPath); path && !path->empty()) sysCalls().unlink(path->c_str());
 }
 
+bool isWritableFolder(std::string_view gbkPath) {
+  auto path = nativePath(gbkPath);
+  struct stat info {};
+  // The effective ids decide, as they do when the file is created.
+  return path && !path->empty() && stat(path->c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         faccessat(AT_FDCWD, path->c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool createFolders(std::string_view gbkPath, std::string& reason) {
+  auto path = nativePath(gbkPath);
+  if (!path || path->empty()) {
+    reason = kBadName;
+    return false;
+  }
+  // Each folder from the top down; one that exists already is passed.
+  for (size_t end = path->find('/', 1);; end = path->find('/', end + 1)) {
+    const std::string folder = path->substr(0, end);
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+      reason = errorText(errno);
+      return false;
+    }
+    if (end == std::string::npos) break;
+  }
+  struct stat info {};
+  if (stat(path->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    reason = errorText(ENOTDIR);
+    return false;
+  }
+  return true;
+}
+
 std::string programDirectory() {
   std::vector<char> buffer(4096);
   ssize_t got = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);

@@ -131,6 +131,12 @@ bool isDirectory(std::string_view gbkPath);
 // Deletes a file; a missing file or a failure is ignored.
 void deleteFile(std::string_view gbkPath);
 
+// True when a new file can be created in the folder: it exists and the process may write to it.
+bool isWritableFolder(std::string_view gbkPath);
+// Creates the folder and any missing folder above it; true when it exists afterwards. On
+// failure `reason` is the system's reason.
+bool createFolders(std::string_view gbkPath, std::string& reason);
+
 // The folder holding the running executable, without a trailing separator, as GBK (empty when
 // its name cannot be written in GBK).
 std::string programDirectory();

@@ -18,6 +18,9 @@ namespace quorvan::ui {
 
 // The state of the window's shared file dialog for one opening: open or save, the filter in
 // Qt's form ("文本文件 .txt (*.txt)"), and the file name it offers (empty: the home folder).
+// The answer a question offers when the user just presses Enter.
+enum class Answer { Yes, No };
+
 struct FileDialogSpec {
   bool save = false;
   QString filter;
@@ -29,7 +32,8 @@ class Desktop {
   virtual ~Desktop() = default;
 
   // A modal file dialog; the chosen path, or nothing when cancelled. An open dialog accepts
-  // the name of a file that does not exist; a save dialog asks nothing about an existing file.
+  // the name of a file that does not exist; a save dialog asks nothing about an existing file
+  // (the window asks, once it knows the name it will write).
   virtual std::optional<QString> chooseFile(QWidget* owner, const FileDialogSpec& request) = 0;
   // A modal dialog for several existing files; the paths in the dialog's order (empty: cancel).
   virtual QStringList chooseFiles(QWidget* owner, const QString& title, const QString& filter) = 0;
@@ -38,14 +42,14 @@ class Desktop {
 
   // A message that blocks the window until it is dismissed.
   virtual void showMessage(QWidget* owner, const QString& text, MessageIcon icon) = 0;
-  // A message without owner that leaves the window usable; `dismissed` runs once, when the user
-  // closes it or when dismissAll() takes it away.
-  virtual void showModelessMessage(const QString& text, MessageIcon icon,
+  // A message that leaves the window usable but stays above its owner; several may be open.
+  // `dismissed` runs once, when the user closes it or when dismissAll() takes it away.
+  virtual void showModelessMessage(QWidget* owner, const QString& text, MessageIcon icon,
                                    std::function<void()> dismissed) = 0;
   // Closes every modeless message still open (the program is ending).
   virtual void dismissAll() = 0;
-  // A Yes / No question; true for Yes.
-  virtual bool askYesNo(QWidget* owner, const QString& text) = 0;
+  // A Yes / No question; true for Yes. `preselected` is the answer Enter gives.
+  virtual bool askYesNo(QWidget* owner, const QString& text, Answer preselected) = 0;
 
   virtual void setClipboardText(const QString& text) = 0;
   virtual void openUrl(const QString& url) = 0;

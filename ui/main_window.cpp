@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <algorithm>
@@ -114,10 +115,15 @@ class MainWindow::Side final : public WindowSide {
     window_.desktop_.showMessage(&window_, fromGbk(text), icon);
   }
   void showJobMessage(TextView text, MessageIcon icon, std::function<void()> dismissed) override {
-    window_.desktop_.showModelessMessage(fromGbk(text), icon, std::move(dismissed));
+    window_.desktop_.showModelessMessage(&window_, fromGbk(text), icon, std::move(dismissed));
   }
   std::optional<Text> chooseFile(const FileDialogRequest& request) override {
     return window_.runFileDialog(request);
+  }
+  Text userDataFolder() override {
+    // A folder the system's encoding cannot name in GBK is none.
+    return toGbk(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .value_or(Text());
   }
 
  private:
@@ -326,21 +332,37 @@ std::optional<Text> MainWindow::runFileDialog(const FileDialogRequest& request) 
   dialog_.save = request.save;
   if (request.filter) dialog_.filter = *request.filter;
   if (request.defaultExtension) dialog_.defaultExtension = *request.defaultExtension;
-  FileDialogSpec placed{dialog_.save, qtFilter(dialog_.filter), dialog_.fileName};
-  std::optional<QString> chosen = desktop_.chooseFile(this, placed);
-  if (!chosen || chosen->isEmpty()) return std::nullopt;
-  QString path = *chosen;
-  if (dialog_.save && !dialog_.defaultExtension.empty() &&
-      !QFileInfo(path).fileName().contains(QLatin1Char('.'))) {
-    path += QLatin1Char('.') + fromGbk(dialog_.defaultExtension);
+  for (;;) {
+    FileDialogSpec placed{dialog_.save, qtFilter(dialog_.filter), dialog_.fileName};
+    std::optional<QString> chosen = desktop_.chooseFile(this, placed);
+    if (!chosen || chosen->isEmpty()) return std::nullopt;
+    QString path = *chosen;
+    if (dialog_.save && !dialog_.defaultExtension.empty() &&
+        !QFileInfo(path).fileName().contains(QLatin1Char('.'))) {
+      path += QLatin1Char('.') + fromGbk(dialog_.defaultExtension);
+    }
+    dialog_.fileName = path;
+    std::optional<Text> gbkPath = toGbk(path);
+    if (!gbkPath) {
+      refuse(QStringLiteral("注意：文件名含有无法用GBK表示的字符：") + path);
+      return std::nullopt;
+    }
+    // Answering No goes back to the dialog, as a file dialog's own question does.
+    if (!dialog_.save || mayReplace(path, *gbkPath)) return gbkPath;
   }
-  dialog_.fileName = path;
-  std::optional<Text> gbkPath = toGbk(path);
-  if (!gbkPath) {
-    refuse(QStringLiteral("注意：文件名含有无法用GBK表示的字符：") + path);
-    return std::nullopt;
-  }
-  return gbkPath;
+}
+
+bool MainWindow::mayReplace(const QString& path, const Text& gbkPath) {
+  // Asked here, after the extension is added, so that the name actually written is the one
+  // asked about. Devices and pipes are written, not replaced.
+  if (!QFileInfo(path).isFile()) return true;
+  const Text& imported = state_.store.lastImportedPath;
+  const bool isImported = !imported.empty() && platform::sameFileTarget(gbkPath, imported);
+  const QString question =
+      isImported ? QStringLiteral(
+                       "%1 是导入数据的原文件，替换后原文件的内容将无法恢复。\n确定要替换它吗？")
+                 : QStringLiteral("%1 已经存在。\n要替换它吗？");
+  return desktop_.askYesNo(this, question.arg(QDir::toNativeSeparators(path)), Answer::No);
 }
 
 void MainWindow::chooseTextFile(std::string_view targetBox) {
@@ -450,7 +472,7 @@ void MainWindow::showAbout() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (closing_) return event->accept();
-  if (!desktop_.askYesNo(this, QStringLiteral("确定关闭程序？"))) {
+  if (!desktop_.askYesNo(this, QStringLiteral("确定关闭程序？"), Answer::Yes)) {
     event->ignore();
     return;
   }

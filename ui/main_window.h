@@ -82,6 +82,8 @@ class MainWindow final : public QWidget {
   void startFileJob(size_t index);
   // The shared file dialog "通用对话框1": its state persists from one use to the next.
   std::optional<Text> runFileDialog(const FileDialogRequest& request);
+  // Whether the chosen save target may be replaced: asks the user when it exists.
+  bool mayReplace(const QString& path, const Text& gbkPath);
   void refuse(const QString& text);
 
   struct FileDialogState {

@@ -7,11 +7,13 @@
 #include "ui/main_window.h"
 #include "ui/program_font.h"
 #include "ui/qt_desktop.h"
+#include "ui/translations.h"
 
 namespace quorvan::ui {
 
 int runProgram(QApplication& app) {
   platform::ignoreWriteSignals();
+  installChineseTranslations(app);
   QApplication::setFont(programFont());
   // The engine state outlives the window, which waits for its jobs when it goes.
   EngineState state;

@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 #include <QUrl>
 
 namespace quorvan::ui {
@@ -14,6 +16,19 @@ namespace {
 
 QMessageBox::Icon boxIcon(MessageIcon icon) {
   return icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information;
+}
+
+// Qt's own dialog, whose texts the installed translations make Chinese (a desktop's native one
+// speaks the desktop's language), wide enough that no column is cut.
+void prepare(QFileDialog& dialog) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.resize(860, 500);
+  if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
 }
 
 }  // namespace
@@ -24,6 +39,7 @@ QtDesktop::~QtDesktop() { dismissAll(); }
 
 std::optional<QString> QtDesktop::chooseFile(QWidget* owner, const FileDialogSpec& request) {
   QFileDialog dialog(owner);
+  prepare(dialog);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -38,12 +54,21 @@ std::optional<QString> QtDesktop::chooseFile(QWidget* owner, const FileDialogSpe
 }
 
 QStringList QtDesktop::chooseFiles(QWidget* owner, const QString& title, const QString& filter) {
-  return QFileDialog::getOpenFileNames(owner, title, QDir::homePath(), filter, nullptr,
-                                       QFileDialog::ReadOnly);
+  QFileDialog dialog(owner, title, QDir::homePath(), filter);
+  prepare(dialog);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setOption(QFileDialog::ReadOnly, true);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles();
 }
 
 QString QtDesktop::chooseFolder(QWidget* owner, const QString& title, const QString& start) {
-  return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
+  QFileDialog dialog(owner, title, start);
+  prepare(dialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
 }
 
 void QtDesktop::showMessage(QWidget* owner, const QString& text, MessageIcon icon) {
@@ -51,9 +76,11 @@ void QtDesktop::showMessage(QWidget* owner, const QString& text, MessageIcon ico
   box.exec();
 }
 
-void QtDesktop::showModelessMessage(const QString& text, MessageIcon icon,
+void QtDesktop::showModelessMessage(QWidget* owner, const QString& text, MessageIcon icon,
                                     std::function<void()> dismissed) {
-  auto* box = new QMessageBox(boxIcon(icon), messageTitle(), text, QMessageBox::Ok, nullptr);
+  // Owned, so that a click on the window does not bury it; not modal, so that the window goes
+  // on working while it is open.
+  auto* box = new QMessageBox(boxIcon(icon), messageTitle(), text, QMessageBox::Ok, owner);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
   // Runs once whichever comes first: the user's answer or the box going away.
@@ -73,9 +100,10 @@ void QtDesktop::dismissAll() {
   open_.clear();
 }
 
-bool QtDesktop::askYesNo(QWidget* owner, const QString& text) {
+bool QtDesktop::askYesNo(QWidget* owner, const QString& text, Answer preselected) {
   QMessageBox box(QMessageBox::Question, messageTitle(), text, QMessageBox::Yes | QMessageBox::No,
                   owner);
+  box.setDefaultButton(preselected == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
 }
 

@@ -17,10 +17,10 @@ class QtDesktop final : public Desktop {
   QStringList chooseFiles(QWidget* owner, const QString& title, const QString& filter) override;
   QString chooseFolder(QWidget* owner, const QString& title, const QString& start) override;
   void showMessage(QWidget* owner, const QString& text, MessageIcon icon) override;
-  void showModelessMessage(const QString& text, MessageIcon icon,
+  void showModelessMessage(QWidget* owner, const QString& text, MessageIcon icon,
                            std::function<void()> dismissed) override;
   void dismissAll() override;
-  bool askYesNo(QWidget* owner, const QString& text) override;
+  bool askYesNo(QWidget* owner, const QString& text, Answer preselected) override;
   void setClipboardText(const QString& text) override;
   void openUrl(const QString& url) override;
   void runModal(QDialog& dialog) override;

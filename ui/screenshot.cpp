@@ -30,14 +30,14 @@ class UnattendedDesktop final : public Desktop {
   QStringList chooseFiles(QWidget*, const QString&, const QString&) override { return {}; }
   QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
   void showMessage(QWidget*, const QString& text, MessageIcon) override { report(text); }
-  void showModelessMessage(const QString& text, MessageIcon,
+  void showModelessMessage(QWidget*, const QString& text, MessageIcon,
                            std::function<void()> dismissed) override {
     report(text);
     dismissed();
     ++messages_;
   }
   void dismissAll() override {}
-  bool askYesNo(QWidget*, const QString&) override { return true; }
+  bool askYesNo(QWidget*, const QString&, Answer) override { return true; }
   void setClipboardText(const QString&) override {}
   void openUrl(const QString&) override {}
   void runModal(QDialog&) override {}

@@ -204,4 +204,16 @@ std::optional<Text> WindowHost::chooseFile(const FileDialogRequest& request) {
   return *result;
 }
 
+Text WindowHost::userDataFolder() {
+  if (onWindowThread()) return side_.userDataFolder();
+  auto result = std::make_shared<Text>();
+  if (!handOver([this, result](Done done) {
+        *result = side_.userDataFolder();
+        done();
+      })) {
+    return {};
+  }
+  return *result;
+}
+
 }  // namespace quorvan::ui

@@ -52,6 +52,7 @@ class WindowHost final : public JobHost {
   void setItemCount(int32_t count) override;
   void showMessage(TextView text, MessageIcon icon) override;
   std::optional<Text> chooseFile(const FileDialogRequest& request) override;
+  Text userDataFolder() override;
 
   // Window thread: releases every waiting call and refuses later ones.
   void shutDown();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "platform/syscalls.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/skip.h"
 
 namespace quorvan {
 namespace {
@@ -244,9 +246,14 @@ TEST(ExportLines, AFailedWriteSaysSoAndKeepsTheOldFile) {
 }
 
 TEST(WriteRemovedLines, WritesATimeNamedFileBesideTheProgram) {
+  if (access(platform::gbkToUtf8(platform::programDirectory())->c_str(), W_OK) != 0)
+    QUORVAN_SKIP("the program's folder is not writable here");
+  TempDir dir;
   EngineState state;
   state.store.removedLines = makeLines({"r1", "r2"});
   RecordingHost host;
+  // Only a program folder that cannot take the file sends it there.
+  host.setUserDataFolder(dir.file("data"));
   Job job(state, host, FrameKind::File);
   WriteRemovedLines(job);
   const std::string prefix = "文件已经写出到程序目录下的 ";
@@ -258,6 +265,7 @@ TEST(WriteRemovedLines, WritesATimeNamedFileBesideTheProgram) {
   std::string path = *platform::gbkToUtf8(platform::programDirectory()) + "/" + name;
   EXPECT_EQ(readFile(path), "r1\r\nr2\r\n");
   std::filesystem::remove(path);
+  EXPECT_FALSE(platform::fileExists(dir.file("data")));
 }
 
 TEST(WriteRemovedLines, WithNoRemovedLinesDoesNothing) {

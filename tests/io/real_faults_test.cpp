@@ -164,6 +164,44 @@ TEST(RealFaults, PermissionDeniedIsReportedAndChangesNothing) {
             (std::vector<std::string>{"closed", "locked.txt", "secret.txt"}));
 }
 
+// An installed program's folder is closed to its user: the removed lines go to the user's data
+// folder, made when missing, and the message gives the whole path.
+TEST(RealFaults, RemovedLinesGoToTheUserDataFolderWhenTheProgramFolderIsClosed) {
+  TempDir dir;
+  chmod(dir.path().c_str(), 0777);
+  mkdir(dir.file("closed").c_str(), 0555);
+  int result = asUnprivileged([&] {
+    if (access(programDirectory().c_str(), W_OK) == 0) return kCannot;
+    EngineState state;
+    state.store.removedLines = makeLines({"r1", "", "r2"});
+    RecordingHost host;
+    host.setUserDataFolder(dir.file("home/.local/share/quorvan"));
+    Job job(state, host, FrameKind::File);
+    WriteRemovedLines(job);
+    const std::string prefix =
+        "程序目录无法写入，文件已经写出到 " + dir.file("home/.local/share/quorvan/");
+    const std::string message = host.lastMessage();
+    CHECK_OR_EXIT(1, message.rfind(prefix, 0) == 0 && message.find('\n') == std::string::npos);
+    CHECK_OR_EXIT(2, readFile(message.substr(message.find(dir.path()))) == "r1\r\n\r\nr2\r\n");
+    CHECK_OR_EXIT(3, listFolder(dir.file("home/.local/share/quorvan")).size() == 1);
+
+    // A data folder that cannot be made either: the error names the path not written.
+    RecordingHost closed;
+    closed.setUserDataFolder(dir.file("closed/quorvan"));
+    Job second(state, closed, FrameKind::File);
+    WriteRemovedLines(second);
+    CHECK_OR_EXIT(4, closed.lastMessage().rfind(
+                         "注意：无法写入文件：" + dir.file("closed/quorvan/"), 0) == 0);
+    CHECK_OR_EXIT(5,
+                  linesOf(state.store.removedLines) == (std::vector<std::string>{"r1", "", "r2"}));
+    return 0;
+  });
+  if (result == kCannot)
+    QUORVAN_SKIP("no unprivileged user for whom the program's folder is closed");
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(listFolder(dir.file("closed")).empty());
+}
+
 // A file-size limit makes the write fail (EFBIG) instead of killing the process.
 TEST(RealFaults, AFileSizeLimitIsAnErrorNotAKill) {
   TempDir dir;

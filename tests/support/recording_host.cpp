@@ -28,6 +28,16 @@ void RecordingHost::answerDialogCancel() {
   answers_.emplace_back(std::nullopt);
 }
 
+void RecordingHost::setUserDataFolder(TextView gbkFolder) {
+  std::lock_guard lock(mutex_);
+  dataFolder_ = Text(gbkFolder);
+}
+
+Text RecordingHost::userDataFolder() {
+  std::lock_guard lock(mutex_);
+  return dataFolder_;
+}
+
 std::vector<std::string> RecordingHost::calls() const {
   std::lock_guard lock(mutex_);
   return calls_;

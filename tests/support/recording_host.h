@@ -20,6 +20,8 @@ class RecordingHost : public JobHost {
   // The answers of the file dialog, in order (GBK paths); nothing left means "cancel".
   void answerDialog(TextView gbkPath);
   void answerDialogCancel();
+  // The folder userDataFolder() gives (GBK); none unless set.
+  void setUserDataFolder(TextView gbkFolder);
 
   // Every call so far, one line each: "setEnabled 按钮1 0", "setProgressBar 0",
   // "clearItems", "setItemCount 3", "showMessage info <UTF-8 text>", "setControlText 编辑框11
@@ -43,6 +45,7 @@ class RecordingHost : public JobHost {
   void setItemCount(int32_t count) override;
   void showMessage(TextView text, MessageIcon icon) override;
   std::optional<Text> chooseFile(const FileDialogRequest& request) override;
+  Text userDataFolder() override;
 
  private:
   void record(std::string call);
@@ -54,6 +57,7 @@ class RecordingHost : public JobHost {
   std::vector<std::string> calls_;
   std::vector<std::string> messages_;
   std::vector<FileDialogRequest> requests_;
+  Text dataFolder_;
 };
 
 }  // namespace quorvan::testing

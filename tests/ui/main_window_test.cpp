@@ -1,9 +1,13 @@
 // The main window: its first state, its layout, the radio buttons and pages, the edit boxes'
 // input rules, the browse buttons, the job frame as the window sees it, and closing.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -11,15 +15,20 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStandardPaths>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "core/job_frame.h"
 #include "core/job_runner.h"
 #include "ops/operation_table.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "tests/support/files.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/program_font.h"
 #include "ui/window_layout.h"
 
 using namespace quorvan;
@@ -107,6 +116,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.list().columnTitle(1), QString("Data"));
     QCOMPARE(f.list().columnWidth(1), 1000);
     QCOMPARE(f.window->font().families().value(0), QString("Microsoft YaHei"));
+    // Drawn with a family of the list, not with whichever Chinese face is installed.
+    const bool anyInstalled =
+        std::any_of(ui::programFontFamilies().begin(), ui::programFontFamilies().end(),
+                    [](const QString& family) { return QFontDatabase::hasFamily(family); });
+    if (anyInstalled) {
+      const QString drawn = QFontInfo(f.window->font()).family();
+      QVERIFY2(ui::programFontFamilies().contains(drawn), qPrintable(drawn));
+    }
     QCOMPARE(f.window->font().pixelSize(), 12);
     QCOMPARE(f.window->findChild<QTimer*>("时钟1")->interval(), 500);
     QVERIFY(f.window->findChild<QTimer*>("时钟1")->isActive());
@@ -314,6 +331,9 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(f.desktop.openMessages(), size_t(2));
     QCOMPARE(f.desktop.texts(), (QStringList{"导入完毕，总数：380 行！", "导出完毕！"}));
     QVERIFY(!f.desktop.messages[0].modal);
+    // Owned by the window, so that they stay above it.
+    QCOMPARE(f.desktop.messages[0].owner, f.window.get());
+    QCOMPARE(f.desktop.messages[1].owner, f.window.get());
     QCOMPARE(f.window->host().runningJobs(), 2);
     f.desktop.dismiss(1);
     QTRY_COMPARE(f.window->host().runningJobs(), 1);
@@ -351,6 +371,73 @@ class MainWindowTest : public QObject {
     f.desktop.fileAnswers.push_back("/data/其他.txt");
     f.click("按钮7");
     QCOMPARE(f.box("编辑框27")->text(), QString("/data/其他.txt"));
+  }
+
+  void replacingAFileAsksFirst() {
+    WindowFixture f;
+    TempDir dir;
+    const std::string original = readFile(exampleFile().toStdString());
+    writeFile(dir.file("in.txt"), original);
+    writeFile(dir.file("other.txt"), "other\r\n");
+    writeFile(dir.file("typed.txt"), "typed\r\n");
+    symlink(dir.file("in.txt").c_str(), dir.file("link.txt").c_str());
+    const auto path = [&](const char* name) { return QString::fromStdString(dir.file(name)); };
+    QVERIFY(f.import(path("in.txt")));
+    f.state.store.workingLines = makeLines({"changed"});
+
+    // Each answer No goes back to the dialog, offering the name just refused; the imported file
+    // is named as such, under any of its names; a typed name is asked about with its extension.
+    f.desktop.answerYes = false;
+    f.desktop.fileAnswers = {path("in.txt"), path("link.txt"), path("other.txt"), path("typed"),
+                             path("new.txt")};
+    f.click("按钮2");
+    QTRY_VERIFY(f.idle());
+    const QString imported = "是导入数据的原文件，替换后原文件的内容将无法恢复。\n确定要替换它吗？";
+    QCOMPARE(
+        f.desktop.questions,
+        (std::vector<QString>{path("in.txt") + " " + imported, path("link.txt") + " " + imported,
+                              path("other.txt") + " 已经存在。\n要替换它吗？",
+                              path("typed.txt") + " 已经存在。\n要替换它吗？"}));
+    for (ui::Answer preselected : f.desktop.preselections) QVERIFY(preselected == ui::Answer::No);
+    QCOMPARE(f.desktop.fileDialogs.size(), size_t(6));
+    QCOMPARE(f.desktop.fileDialogs[2].fileName, path("in.txt"));
+    QCOMPARE(f.desktop.fileDialogs[5].fileName, path("typed.txt"));
+    QCOMPARE(readFile(dir.file("in.txt")), original);
+    QCOMPARE(readFile(dir.file("other.txt")), std::string("other\r\n"));
+    QCOMPARE(readFile(dir.file("typed.txt")), std::string("typed\r\n"));
+    QCOMPARE(readFile(dir.file("new.txt")), std::string("changed\r\n"));
+
+    // Yes replaces; a cancelled dialog after a No writes nothing.
+    f.desktop.questions.clear();
+    f.desktop.fileAnswers = {path("other.txt")};
+    f.click("按钮2");
+    QTRY_VERIFY(f.idle());
+    QCOMPARE(f.desktop.questions.size(), size_t(1));
+    QCOMPARE(f.desktop.fileDialogs.size(), size_t(8));
+    QCOMPARE(readFile(dir.file("other.txt")), std::string("other\r\n"));
+    f.desktop.answerYes = true;
+    f.desktop.fileAnswers = {path("in.txt")};
+    f.click("按钮2");
+    QTRY_VERIFY(f.idle());
+    QCOMPARE(f.desktop.texts().back(), QString("导出完毕！"));
+    QCOMPARE(readFile(dir.file("in.txt")), std::string("changed\r\n"));
+  }
+
+  void removedLinesHaveAFolderOfTheUsers() {
+    // The job asks from its own thread; the window answers with the user's data folder.
+    QStandardPaths::setTestModeEnabled(true);
+    WindowFixture f;
+    std::atomic<bool> answered = false;
+    Text folder;
+    std::thread job([&] {
+      folder = f.window->host().userDataFolder();
+      answered = true;
+    });
+    QTRY_VERIFY(answered);
+    job.join();
+    QCOMPARE(QString::fromStdString(*platform::gbkToUtf8(folder)),
+             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    QVERIFY(!folder.empty());
   }
 
   void mergeAndFolderBrowsers() {

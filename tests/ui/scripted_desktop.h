@@ -16,6 +16,7 @@ class ScriptedDesktop final : public ui::Desktop {
     QString text;
     MessageIcon icon;
     bool modal;
+    QWidget* owner;
   };
   struct ModalWindow {
     QString title;
@@ -36,6 +37,7 @@ class ScriptedDesktop final : public ui::Desktop {
   std::vector<QString> dialogTitles;
   std::vector<QString> folderStarts;
   std::vector<QString> questions;
+  std::vector<ui::Answer> preselections;  // one per question
   std::vector<QString> clipboard;
   std::vector<QString> urls;
   std::vector<ModalWindow> modalWindows;
@@ -71,20 +73,21 @@ class ScriptedDesktop final : public ui::Desktop {
     folderStarts.push_back(start);
     return take(folderAnswers, QString());
   }
-  void showMessage(QWidget*, const QString& text, MessageIcon icon) override {
-    messages.push_back({text, icon, true});
+  void showMessage(QWidget* owner, const QString& text, MessageIcon icon) override {
+    messages.push_back({text, icon, true, owner});
   }
-  void showModelessMessage(const QString& text, MessageIcon icon,
+  void showModelessMessage(QWidget* owner, const QString& text, MessageIcon icon,
                            std::function<void()> dismissed) override {
-    messages.push_back({text, icon, false});
+    messages.push_back({text, icon, false, owner});
     pending_.push_back(std::move(dismissed));
     if (!holdMessages) dismiss(pending_.size() - 1);
   }
   void dismissAll() override {
     for (size_t n = 0; n < pending_.size(); ++n) dismiss(n);
   }
-  bool askYesNo(QWidget*, const QString& text) override {
+  bool askYesNo(QWidget*, const QString& text, ui::Answer preselected) override {
     questions.push_back(text);
+    preselections.push_back(preselected);
     return answerYes;
   }
   void setClipboardText(const QString& text) override { clipboard.push_back(text); }
