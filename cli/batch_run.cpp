@@ -10,7 +10,7 @@
 #include "core/job_frame.h"
 #include "core/job_runner.h"
 #include "core/numbers.h"
-#include "core/progress_steps.h"
+#include "core/progress.h"
 #include "core/text_primitives.h"
 #include "io/file_messages.h"
 #include "io/import_export.h"
@@ -95,7 +95,7 @@ class LineSink {
     return stream_.usable() || fail(stream_.reason());
   }
   bool write(const LineList& lines, std::atomic<int32_t>& progress) {
-    ProgressSteps steps(progress, lines.count());
+    Progress steps(progress, lines.count());
     const bool written = lines.visitInOrder([&](TextView line, size_t index) {
       if (!(path_ ? file_.writeLine(line) : stream_.writeLine(line))) return false;
       steps.at(int64_t(index) + 1);

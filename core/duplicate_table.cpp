@@ -6,6 +6,7 @@
 
 #include "core/compare_text.h"
 #include "core/numbers.h"
+#include "core/progress.h"
 #include "platform/memory.h"
 
 namespace quorvan {
@@ -173,8 +174,9 @@ int32_t markEqualTexts(DuplicateTable& table, Texts texts, std::vector<bool>& ma
   };
   for (int32_t j = 1; j <= kAhead && j <= n; ++j) hashAhead(j);
   int32_t distinct = 0;
+  Progress progress(progressPercent, n);
   for (int32_t j = 1; j <= n; ++j) {
-    progressPercent.store(progressOf(j, n), std::memory_order_relaxed);
+    progress.at(j);
     const uint64_t hash = ahead[j % kAhead];
     hashAhead(j + kAhead);
     const TextView text = texts[size_t(j) - 1];

@@ -35,9 +35,4 @@ Text numberToText(double x);
 // The integer part of x, truncated toward zero, as a 32-bit integer (saturated; 0 for NaN).
 int32_t integerPart(double x);
 
-// The integer part of (done / total) x 100 in double precision: the progress convention.
-inline int32_t progressOf(double done, double total) {
-  return total > 0 ? integerPart(done / total * 100.0) : 0;
-}
-
 }  // namespace quorvan

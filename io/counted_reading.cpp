@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/numbers.h"
+#include "core/progress.h"
 #include "platform/memory.h"
 
 namespace quorvan {
@@ -83,8 +84,7 @@ ReadOutcome readLines(LineReader& reader, platform::InputFile& file, LineList& l
                       std::atomic<int32_t>& progress, bool inPlace,
                       std::optional<platform::BackgroundFaults>& faults) {
   const double length = double(file.size());
-  // The progress value only changes when counted passes the next whole percent.
-  double nextPercentAt = 0;
+  Progress steps(progress, length);
   int32_t stored = 0;
   ReadOutcome outcome = walkCountedLines(reader, file, [&](TextView line, double counted) {
     if (list.count() == LineList::kMaxLines) return false;
@@ -96,11 +96,7 @@ ReadOutcome readLines(LineReader& reader, platform::InputFile& file, LineList& l
       list.append(line);
     }
     ++stored;
-    if (counted >= nextPercentAt) {
-      int32_t percent = progressOf(counted, length);
-      progress.store(percent, std::memory_order_relaxed);
-      nextPercentAt = length * (percent + 1) / 100.0;
-    }
+    steps.at(counted);
     if (stored == kSampleLines && !faults) {
       // Most files have lines of much the same length: room for the whole file at once
       // spares the list from growing (and copying its handles) again and again.

@@ -1,6 +1,6 @@
 #include "io/line_writer.h"
 
-#include "core/progress_steps.h"
+#include "core/progress.h"
 #include "platform/files.h"
 
 namespace quorvan {
@@ -12,10 +12,10 @@ bool writeLinesToFile(TextView path, const LineList& lines, std::atomic<int32_t>
     reason = writer.reason();
     return false;
   }
-  ProgressSteps steps(progress, lines.count());
+  Progress steps(progress, lines.count());
   const bool written = lines.visitInOrder([&](TextView line, size_t index) {
     if (!writer.writeLine(line)) return false;
-    steps.at(int64_t(index) + 1);
+    steps.at(double(index) + 1);
     return true;
   });
   if (!written) {

@@ -6,6 +6,7 @@
 
 #include "core/job_frame.h"
 #include "core/numbers.h"
+#include "core/progress.h"
 #include "core/text_primitives.h"
 #include "io/counted_reading.h"
 #include "io/file_messages.h"
@@ -137,6 +138,7 @@ JobOutcome SplitExport(Job& job) {
   Text failedPath;
   std::string reason;
   int32_t written = 0;
+  Progress progress(job.store.progressPercent, n);
   bool outOfMemory = false;
   try {
     finished.reserve(size_t(parts));
@@ -147,7 +149,7 @@ JobOutcome SplitExport(Job& job) {
       bool ok = writer->open(path);
       while (ok && written < last) {
         ok = writer->writeLine(lines.at(++written));
-        job.store.setProgress(progressOf(written, n));
+        progress.at(written);
       }
       ok = ok && writer->finish();
       if (!ok) {

@@ -11,6 +11,7 @@
 #include "core/fast_sort.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
+#include "core/progress.h"
 #include "core/shell_order.h"
 
 namespace quorvan {
@@ -27,8 +28,7 @@ int32_t columnSortCallback(ColumnSortWork& work, SortRequest request, int32_t in
                            int32_t source) {
   SortState& sort = work.state.sort;
   ++sort.calls;
-  work.state.store.setProgress(
-      integerPart(double(sort.calls) / 30.0 / double(sort.count) * 50.0 + 50.0));
+  work.state.store.setProgress(progressValue(double(sort.calls) / 30.0, sort.count, 50, 50));
   LineList& lines = work.state.store.workingLines;
   const size_t at = size_t(index) - 1;
   switch (request) {
@@ -73,8 +73,9 @@ bool extractKeys(ColumnSortWork& work, TextView delimiter, int32_t column) {
   } catch (const std::bad_alloc&) {
     return false;
   }
+  Progress progress(work.state.store.progressPercent, n, 0, 50);
   for (int32_t i = 1; i <= n; ++i) {
-    work.state.store.setProgress(integerPart(double(i) / double(n) * 50.0));
+    progress.at(i);
     TextView key = columnValue(lines.at(i), delimiter, column);
     if (work.numeric) {
       work.numberKeys.push_back(toNumber(key));
@@ -125,8 +126,7 @@ void shellSortPacked(EngineState& state, std::vector<Key>& keys, bool descending
       sort.count,
       [&](SortRequest request, int32_t index, int32_t source) {
         if ((++sort.calls & 0xFFFF) == 0) {
-          state.store.setProgress(
-              integerPart(double(sort.calls) / 30.0 / double(sort.count) * 50.0 + 50.0));
+          state.store.setProgress(progressValue(double(sort.calls) / 30.0, sort.count, 50, 50));
         }
         Entry& at = entries[size_t(index) - 1];
         switch (request) {

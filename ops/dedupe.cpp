@@ -8,6 +8,7 @@
 #include "core/duplicate_table.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
+#include "core/progress.h"
 #include "ops/general_panel.h"
 
 namespace quorvan {
@@ -51,8 +52,9 @@ JobOutcome RemoveDuplicates(Job& job) {
   {
     std::vector<bool> marks(size_t(n), false);
     markDuplicates(job.state.duplicates, lines.handles(), marks, store.progressPercent);
-    LineList removed = takeMarkedLines(
-        lines, marks, closing, [&store, n](int32_t i) { store.setProgress(progressOf(i, n)); });
+    Progress moving(store.progressPercent, n);
+    LineList removed =
+        takeMarkedLines(lines, marks, closing, [&moving](int32_t i) { moving.at(i); });
     store.setProgress(80);
     store.removedLines = std::move(removed);
   }
@@ -76,16 +78,17 @@ JobOutcome RemoveDuplicatesByColumn(Job& job) {
   {
     // The keys look into the lines, which stay unchanged until the job puts its result in place.
     std::vector<TextView> keys(static_cast<size_t>(n));
+    Progress cutting(store.progressPercent, total, 0, 50);
     for (int32_t i = 1; i <= n; ++i) {
-      store.setProgress(integerPart(i / total * 50.0));
+      cutting.at(i);
       keys[size_t(i) - 1] = columnValue(lines.at(i), delimiter, column);
     }
     std::vector<bool> marks(size_t(n), false);
     markDuplicates(job.state.duplicates, keys, marks, store.progressPercent);
     std::vector<TextView>().swap(keys);
-    LineList removed = takeMarkedLines(lines, marks, closing, [&store, total](int32_t j) {
-      store.setProgress(integerPart(j / total * 50.0) + 50);
-    });
+    Progress moving(store.progressPercent, total, 50, 50);
+    LineList removed =
+        takeMarkedLines(lines, marks, closing, [&moving](int32_t j) { moving.at(j); });
     store.setProgress(95);
     store.removedLines = std::move(removed);
   }

@@ -8,7 +8,7 @@
 #include "core/columns.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
-#include "core/progress_steps.h"
+#include "core/progress.h"
 #include "core/text.h"
 #include "core/two_halves.h"
 
@@ -63,13 +63,13 @@ JobOutcome removeLinesByColumn(Job& job, const ColumnChoice& choice, Keeps&& kee
     onTwoHalves(size_t(n), [&](size_t first, size_t last, int half) {
       // Only the first half reports progress, as if its pace were the whole list's (the halves
       // keep much the same pace); a short list is all one half, line for line as before.
-      ProgressSteps progress(job.store.progressPercent, int64_t(last - first));
+      Progress progress(job.store.progressPercent, double(last - first));
       size_t removedHere = 0;
       for (size_t i = first; i < last; ++i) {
         const TextView value = columnValue(handles[i].view(), choice.delimiter, choice.column);
         kept[i] = keeps(value) ? 1 : 0;
         removedHere += 1 - kept[i];
-        if (half == 0) progress.at(int64_t(i - first) + 1);
+        if (half == 0) progress.at(double(i - first) + 1);
       }
       removing += removedHere;
     });

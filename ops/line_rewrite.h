@@ -9,6 +9,7 @@
 
 #include "core/line_store.h"
 #include "core/numbers.h"
+#include "core/progress.h"
 #include "core/two_halves.h"
 
 namespace quorvan {
@@ -26,13 +27,14 @@ void rewriteLines(LineStore& store, NewText&& newText) {
   const int32_t total = lines.count();
   auto arena = std::make_shared<TextArena>();
   std::vector<std::pair<int32_t, LineHandle>> changed;
+  Progress progress(store.progressPercent, total);
   for (int32_t i = 1; i <= total; ++i) {
     const TextView line = handles[size_t(i) - 1].view();
     const TextView text = newText(line);
     if (text != line) {
       changed.emplace_back(i, text.empty() ? LineHandle() : arena->handleFor(arena->store(text)));
     }
-    store.setProgress(progressOf(i, total));
+    progress.at(i);
   }
   if (changed.empty()) return;
   lines.adoptArena(std::move(arena));
@@ -57,7 +59,7 @@ void rewriteLinesInParallel(LineStore& store, size_t growth, MakeRewriter&& make
   const std::span<const LineHandle> handles = lines.handles();
   const size_t total = handles.size();
   constexpr size_t kBlock = 4096;
-  std::atomic<size_t> done{0};
+  Progress progress(store.progressPercent, double(total));
   std::atomic<size_t> unchanged{0};
   std::shared_ptr<TextArena> arenas[2] = {std::make_shared<TextArena>(),
                                           std::make_shared<TextArena>()};
@@ -83,12 +85,7 @@ void rewriteLinesInParallel(LineStore& store, size_t growth, MakeRewriter&& make
           kept += handles[i].empty() ? 0 : 1;
         }
       }
-      // Two threads write the value: it only ever goes up.
-      const int32_t percent = progressOf(double(done += end - start), double(total));
-      int32_t shown = store.progressPercent.load(std::memory_order_relaxed);
-      while (shown < percent && !store.progressPercent.compare_exchange_weak(
-                                    shown, percent, std::memory_order_relaxed)) {
-      }
+      progress.add(int64_t(end - start));
     }
     unchanged += kept;
   };

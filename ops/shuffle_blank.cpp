@@ -8,7 +8,7 @@
 
 #include "core/job_frame.h"
 #include "core/numbers.h"
-#include "core/progress_steps.h"
+#include "core/progress.h"
 #include "core/random.h"
 #include "ops/general_panel.h"
 
@@ -25,7 +25,7 @@ int32_t drawPosition(int32_t count) {
 void exchangeWithDrawnPartners(LineList& lines, std::atomic<int32_t>& progress) {
   const int32_t n = lines.count();
   const std::span<LineHandle> handles = lines.handles();
-  ProgressSteps steps(progress, n);
+  Progress steps(progress, n);
   // The partners are drawn a few steps ahead, in the very order the exchanges use them, so each
   // partner's handle is already on its way from memory when its turn comes: on a long list
   // almost every partner lies outside every cache.

@@ -7,6 +7,7 @@
 #include "core/fast_sort.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
+#include "core/progress.h"
 #include "core/shell_order.h"
 #include "io/file_messages.h"
 #include "ops/line_removal.h"
@@ -24,11 +25,6 @@ constexpr std::string_view kCompareColumnBox = "编辑框29";
 // Reading the file takes this much of the progress scale.
 constexpr int32_t kWholeLineReadScale = 30;
 constexpr int32_t kByColumnReadScale = 20;
-
-// part x (done / total) + offset, truncated: one phase mapped onto its share of the bar.
-int32_t phaseProgress(double done, double total, double part, double offset) {
-  return total > 0 ? integerPart(done / total * part + offset) : integerPart(offset);
-}
 
 // Sorts the lines by their keys, carrying each line with its key. Lines with equal keys come
 // out in the order that the engine gives them (core/shell_order.h).
@@ -49,8 +45,9 @@ void splitByEntries(const LineList& lines, const LineList& keys, const LineList&
   const int32_t n = lines.count();
   const int32_t m = entries.count();
   int32_t c = 1;
+  Progress steps(progress, n, offset, part);
   for (int32_t i = 1; i <= n; ++i) {
-    progress.store(phaseProgress(i, n, part, offset), std::memory_order_relaxed);
+    steps.at(i);
     TextView key = keys.at(i);
     while (c <= m && compareText(entries.at(c), key) < 0) ++c;
     bool found = c <= m && compareText(entries.at(c), key) == 0;
@@ -101,6 +98,7 @@ ReadOutcome readCompareFile(TextView path, LineList& entries, TextView delimiter
   }
   const double length = double(file.size());
   int32_t stored = 0;
+  Progress steps(progress, length, 0, scale);
   outcome = walkCountedLines(file, blockSize, [&](TextView line, double counted) {
     TextView entry = column > 0 ? columnValue(line, delimiter, column) : line;
     // A line without the comparison column takes no part, and moves no progress.
@@ -108,7 +106,7 @@ ReadOutcome readCompareFile(TextView path, LineList& entries, TextView delimiter
     if (entries.count() == LineList::kMaxLines) return false;
     entries.append(entry);
     ++stored;
-    progress.store(phaseProgress(counted, length, scale, 0), std::memory_order_relaxed);
+    steps.at(counted);
     return true;
   });
   outcome.lines = stored;
@@ -184,8 +182,9 @@ JobOutcome SubtractFileByColumn(Job& job) {
   keys.clear();
   const int32_t n = lines.count();
   keys.reserve(size_t(n));
+  Progress cutting(job.store.progressPercent, n, 20, 20);
   for (int32_t i = 1; i <= n; ++i) {
-    job.store.setProgress(phaseProgress(i, n, 20, 20));
+    cutting.at(i);
     keys.append(columnValue(lines.at(i), delimiter, sourceColumn));
   }
   // The file's column values are only looked up, never shown: their order among equals is moot.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/progress.h"
+
 namespace quorvan {
 namespace {
 
@@ -70,9 +72,9 @@ TEST(IntegerPart, TruncatesTowardZero) {
   EXPECT_EQ(integerPart(2.9), 2);
   EXPECT_EQ(integerPart(-2.9), -2);
   EXPECT_EQ(integerPart(1e12), 2147483647);
-  EXPECT_EQ(progressOf(1, 3), 33);
-  EXPECT_EQ(progressOf(3, 3), 100);
-  EXPECT_EQ(progressOf(5, 0), 0);
+  EXPECT_EQ(progressValue(1, 3), 33);
+  EXPECT_EQ(progressValue(3, 3), 100);
+  EXPECT_EQ(progressValue(5, 0), 0);
 }
 
 }  // namespace
