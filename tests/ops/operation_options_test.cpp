@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "core/columns.h"
 #include "core/command_option.h"
 #include "ops/operation_table.h"
 
@@ -34,20 +35,38 @@ Reach reachOfAllOptions() {
   return reach;
 }
 
-TEST(OperationOptions, EveryEditBoxIsFilledByExactlyOneOption) {
-  Reach reach = reachOfAllOptions();
-  for (int n = 1; n <= 36; ++n) {
-    const std::string box = "编辑框" + std::to_string(n);
-    EXPECT_EQ(reach.valueBoxes[box], 1) << box;
+// The window's edit boxes and check boxes, on every page and in the operation group.
+Reach controlsOfTheWindow() {
+  Reach controls;
+  controls.valueBoxes[std::string(kDelimiterBoxName)] = 1;
+  for (const Panel* panel : settingsPanels()) {
+    for (const ControlSpec& control : panel->controls) {
+      if (control.kind == ControlKind::Edit) controls.valueBoxes[std::string(control.formName)] = 1;
+      if (control.kind == ControlKind::CheckBox)
+        controls.checkBoxes.insert(std::string(control.formName));
+    }
   }
-  EXPECT_EQ(reach.valueBoxes.size(), 36u);
+  return controls;
+}
+
+TEST(OperationOptions, EveryEditBoxIsFilledByExactlyOneOption) {
+  const Reach reach = reachOfAllOptions();
+  const Reach window = controlsOfTheWindow();
+  EXPECT_EQ(reach.valueBoxes, window.valueBoxes);
+  // The window as it stands: "编辑框1" ... "编辑框36".
+  EXPECT_EQ(window.valueBoxes.size(), 36u);
+  for (int n = 1; n <= 36; ++n)
+    EXPECT_EQ(window.valueBoxes.count("编辑框" + std::to_string(n)), 1u);
 }
 
 TEST(OperationOptions, EveryCheckBoxCanBeTicked) {
-  Reach reach = reachOfAllOptions();
+  const Reach reach = reachOfAllOptions();
+  const Reach window = controlsOfTheWindow();
+  EXPECT_EQ(reach.checkBoxes, window.checkBoxes);
+  // "选择框1" ... "选择框24".
   std::set<std::string> expected;
   for (int n = 1; n <= 24; ++n) expected.insert("选择框" + std::to_string(n));
-  EXPECT_EQ(reach.checkBoxes, expected);
+  EXPECT_EQ(window.checkBoxes, expected);
 }
 
 TEST(OperationOptions, OptionNamesAreUniqueWithinAnOperation) {
