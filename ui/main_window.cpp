@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
@@ -19,7 +20,10 @@
 #include <QStylePainter>
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
+#include "core/columns.h"
 #include "core/duplicate_table.h"
 #include "core/job_frame.h"
 #include "core/job_runner.h"
@@ -170,6 +174,7 @@ void MainWindow::buildListView() {
   list_->setFullRowSelect(true, true);
   list_->setSingleSelection(true, true);
   list_->setRightClickHandler([this] { showListMenu(); });
+  list_->setContextKeyHandler([this] { showListMenuAtSelection(); });
   list_->setItemTextHandler([this](ListItemRequest& request, char* buffer) {
     fillListItem(state_.store.workingLines, request, buffer);
   });
@@ -296,14 +301,45 @@ void MainWindow::buildControls() {
   }
   connect(control<QCheckBox>(kCustomModeBox), &QCheckBox::toggled, this,
           &MainWindow::onCustomPrefixToggled);
+  chainTabOrder();
+}
+
+void MainWindow::chainTabOrder() {
+  // The list, the delimiter and the files; then the operation and the page it brings up (hidden
+  // pages are passed over); then the buttons that run it. The radio buttons are one stop, as
+  // Qt makes an exclusive group once one of them has had the focus; the group is entered at
+  // its top left.
+  std::vector<const RadioButton*> radios;
+  for (const OperationDescriptor* operation : operationTable()) radios.push_back(&operation->radio);
+  std::stable_sort(radios.begin(), radios.end(), [](const RadioButton* a, const RadioButton* b) {
+    return std::pair(a->place.x, a->place.y) < std::pair(b->place.x, b->place.y);
+  });
+  std::vector<QWidget*> chain{list_, control(kDelimiterBoxName), control(kImportButton),
+                              control(kExportButton)};
+  for (const RadioButton* radio : radios) chain.push_back(control(radio->formName));
+  for (const Panel* panel : settingsPanels()) {
+    for (const ControlSpec& placed : panel->controls) chain.push_back(control(placed.formName));
+  }
+  chain.push_back(control(kStartButton));
+  chain.push_back(control(kRemovedLinesButton));
+  std::erase_if(chain, [](QWidget* widget) { return widget->focusPolicy() == Qt::NoFocus; });
+  for (size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 
 void MainWindow::buildMenu() {
   menu_ = new QMenu(this);
   menu_->setObjectName(fromUtf8(kListMenu));
-  menu_->addAction(QStringLiteral("删除此项"), this, &MainWindow::deleteSelectedLine);
+  QAction* remove =
+      menu_->addAction(QStringLiteral("删除此项"), this, &MainWindow::deleteSelectedLine);
   menu_->addSeparator();
-  menu_->addAction(QStringLiteral("复制数据"), this, &MainWindow::copySelectedLine);
+  QAction* copy = menu_->addAction(QStringLiteral("复制数据"), this, &MainWindow::copySelectedLine);
+  // Their keys work while the list has the focus; in an edit box they keep their usual meaning.
+  remove->setShortcut(QKeySequence(Qt::Key_Delete));
+  copy->setShortcuts(QKeySequence::Copy);
+  for (QAction* action : {remove, copy}) {
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    list_->addAction(action);
+  }
   menu_->addAction(QStringLiteral("查找文本"), this, &MainWindow::showFilterPage);
   menu_->addSeparator();
   menu_->addAction(QStringLiteral("清空数据"), this, &MainWindow::clearLines);
@@ -431,6 +467,17 @@ void MainWindow::onCustomPrefixToggled(bool ticked) {
 }
 
 void MainWindow::showListMenu() { menu_->popup(QCursor::pos()); }
+
+void MainWindow::showListMenuAtSelection() {
+  if (menu_->isVisible()) return;
+  const int row = list_->selectedIndex();
+  if (row >= 0) list_->ensureVisible(row);
+  const QRect rect = list_->rowRect(row);
+  // Just below the selected row, where its text begins; at the list's corner without one.
+  const QPoint at =
+      rect.isEmpty() ? QPoint(0, 0) : QPoint(list_->columnWidth(0), rect.bottom() + 1);
+  menu_->popup(list_->viewport()->mapToGlobal(at));
+}
 
 void MainWindow::deleteSelectedLine() {
   // A running job may be reading or changing the lines.

@@ -55,8 +55,10 @@ class MainWindow final : public QWidget {
   void onCustomPrefixToggled(bool ticked);
   void onProgressTimer();
 
-  // The context menu and its commands.
+  // The context menu and its commands. The menu opens at the mouse on a right click and at the
+  // selected row from the keyboard.
   void showListMenu();
+  void showListMenuAtSelection();
   void deleteSelectedLine();
   void copySelectedLine();
   void showFilterPage();
@@ -77,6 +79,7 @@ class MainWindow final : public QWidget {
   void buildControls();
   void buildListView();
   void buildMenu();
+  void chainTabOrder();
   QWidget* makeControl(QWidget* parent, const ControlSpec& placed);
   void remember(QWidget* widget, std::string_view formName);
   void startFileJob(size_t index);

@@ -48,6 +48,8 @@ class VirtualList : public QAbstractScrollArea {
   void setClickHandler(ListEventHandler handler);
   void setDoubleClickHandler(ListEventHandler handler);
   void setRightClickHandler(ListEventHandler handler);
+  // The menu key or Shift+F10 while the view has the focus.
+  void setContextKeyHandler(ListEventHandler handler);
 
   // With `change`, switches the option; returns whether it is on.
   bool setFullRowSelect(bool on, bool change = true);
@@ -78,6 +80,8 @@ class VirtualList : public QAbstractScrollArea {
   // The row at a point of the viewport, or -1 below the last row.
   int rowAt(int y) const;
   int rowHeight() const;
+  // The row's rectangle in the viewport (as wide as the columns); empty when out of view.
+  QRect rowRect(int row) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -85,6 +89,7 @@ class VirtualList : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:
@@ -102,6 +107,7 @@ class VirtualList : public QAbstractScrollArea {
   ListEventHandler onClick_;
   ListEventHandler onDoubleClick_;
   ListEventHandler onRightClick_;
+  ListEventHandler onContextKey_;
 };
 
 }  // namespace quorvan::ui
