@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QUrl>
 #include <algorithm>
 #include <climits>
 #include <utility>
@@ -122,7 +123,7 @@ class MainWindow::Side final : public WindowSide {
     window_.desktop_.showModelessMessage(&window_, fromGbk(text), icon, std::move(dismissed));
   }
   std::optional<Text> chooseFile(const FileDialogRequest& request) override {
-    return window_.runFileDialog(request);
+    return window_.runFileDialog(request, std::exchange(window_.pendingImport_, std::nullopt));
   }
   Text userDataFolder() override {
     // A folder the system's encoding cannot name in GBK is none.
@@ -175,6 +176,12 @@ void MainWindow::buildListView() {
   list_->setSingleSelection(true, true);
   list_->setRightClickHandler([this] { showListMenu(); });
   list_->setContextKeyHandler([this] { showListMenuAtSelection(); });
+  // One local file at a time, as "导入" takes it, and not while a job runs.
+  list_->setDropHandler(
+      [this](const QList<QUrl>& urls) {
+        return urls.size() == 1 && urls.front().isLocalFile() && !state_.gate.busy();
+      },
+      [this](const QList<QUrl>& urls) { importFile(urls.front().toLocalFile()); });
   list_->setItemTextHandler([this](ListItemRequest& request, char* buffer) {
     fillListItem(state_.store.workingLines, request, buffer);
   });
@@ -348,8 +355,21 @@ void MainWindow::buildMenu() {
   menu_->addAction(QStringLiteral("关于此软件"), this, &MainWindow::showAbout);
 }
 
-void MainWindow::startFileJob(size_t index) {
-  startJob(state_, *host_, trackedFileJob(index), FrameKind::File);
+bool MainWindow::startFileJob(size_t index) {
+  return startJob(state_, *host_, trackedFileJob(index), FrameKind::File);
+}
+
+bool MainWindow::importFile(const QString& path) {
+  const auto jobs = fileJobTable();
+  const auto import = std::find_if(jobs.begin(), jobs.end(), [](const FileJobEntry& job) {
+    return job.button == kImportButton;
+  });
+  if (state_.gate.busy() || import == jobs.end()) return false;
+  // Absolute, as a dialog gives it: the split parts and the export's question use the path.
+  pendingImport_ = QFileInfo(path).absoluteFilePath();
+  if (startFileJob(size_t(import - jobs.begin()))) return true;
+  pendingImport_.reset();
+  return false;
 }
 
 void MainWindow::showSettingsPage(int page) {
@@ -364,13 +384,15 @@ void MainWindow::refuse(const QString& text) {
   desktop_.showMessage(this, text, MessageIcon::Error);
 }
 
-std::optional<Text> MainWindow::runFileDialog(const FileDialogRequest& request) {
+std::optional<Text> MainWindow::runFileDialog(const FileDialogRequest& request,
+                                              std::optional<QString> answer) {
   dialog_.save = request.save;
   if (request.filter) dialog_.filter = *request.filter;
   if (request.defaultExtension) dialog_.defaultExtension = *request.defaultExtension;
   for (;;) {
     FileDialogSpec placed{dialog_.save, qtFilter(dialog_.filter), dialog_.fileName};
-    std::optional<QString> chosen = desktop_.chooseFile(this, placed);
+    std::optional<QString> chosen =
+        answer ? std::exchange(answer, std::nullopt) : desktop_.chooseFile(this, placed);
     if (!chosen || chosen->isEmpty()) return std::nullopt;
     QString path = *chosen;
     if (dialog_.save && !dialog_.defaultExtension.empty() &&

@@ -2,8 +2,10 @@
 
 #include <QAbstractTableModel>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -131,6 +133,14 @@ void VirtualList::setRightClickHandler(ListEventHandler handler) {
 }
 void VirtualList::setContextKeyHandler(ListEventHandler handler) {
   if (created_) onContextKey_ = std::move(handler);
+}
+void VirtualList::setDropHandler(DropCheck accepts, DropHandler dropped) {
+  if (!created_) return;
+  acceptsDrop_ = std::move(accepts);
+  onDrop_ = std::move(dropped);
+  const bool on = acceptsDrop_ && onDrop_;
+  setAcceptDrops(on);
+  viewport()->setAcceptDrops(on);
 }
 
 bool VirtualList::setFullRowSelect(bool on, bool change) {
@@ -320,6 +330,33 @@ void VirtualList::contextMenuEvent(QContextMenuEvent* event) {
   // A right click has opened the menu already, when the button went down.
   if (event->reason() != QContextMenuEvent::Keyboard || !onContextKey_) return event->ignore();
   onContextKey_();
+}
+
+namespace {
+
+bool wanted(const QMimeData* data, const DropCheck& accepts) {
+  return data != nullptr && data->hasUrls() && accepts && accepts(data->urls());
+}
+
+}  // namespace
+
+void VirtualList::dragEnterEvent(QDragEnterEvent* event) {
+  if (!wanted(event->mimeData(), acceptsDrop_)) return event->ignore();
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void VirtualList::dragMoveEvent(QDragMoveEvent* event) {
+  if (!wanted(event->mimeData(), acceptsDrop_)) return event->ignore();
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void VirtualList::dropEvent(QDropEvent* event) {
+  if (!wanted(event->mimeData(), acceptsDrop_) || !onDrop_) return event->ignore();
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  onDrop_(event->mimeData()->urls());
 }
 
 void VirtualList::scrollContentsBy(int, int) {

@@ -8,6 +8,8 @@
 // Window thread only. Jobs reach it through the window's JobHost, which carries their
 // clearItems and setItemCount over to this thread.
 #include <QAbstractScrollArea>
+#include <QList>
+#include <QUrl>
 #include <functional>
 
 #include "ui/list_items.h"
@@ -21,6 +23,10 @@ class ColumnModel;
 // Writes the cell's text as GBK bytes into a zero-filled buffer of kItemTextBufferSize bytes.
 using ItemTextHandler = std::function<void(ListItemRequest& request, char* buffer)>;
 using ListEventHandler = std::function<void()>;
+// Whether the dragged URLs may be dropped on the view now, and what to do with them once they
+// are.
+using DropCheck = std::function<bool(const QList<QUrl>& urls)>;
+using DropHandler = std::function<void(const QList<QUrl>& urls)>;
 
 class VirtualList : public QAbstractScrollArea {
   Q_OBJECT
@@ -50,6 +56,8 @@ class VirtualList : public QAbstractScrollArea {
   void setRightClickHandler(ListEventHandler handler);
   // The menu key or Shift+F10 while the view has the focus.
   void setContextKeyHandler(ListEventHandler handler);
+  // Files dragged from a file manager: the view takes a drop only when `accepts` says so.
+  void setDropHandler(DropCheck accepts, DropHandler dropped);
 
   // With `change`, switches the option; returns whether it is on.
   bool setFullRowSelect(bool on, bool change = true);
@@ -90,6 +98,9 @@ class VirtualList : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:
@@ -108,6 +119,8 @@ class VirtualList : public QAbstractScrollArea {
   ListEventHandler onDoubleClick_;
   ListEventHandler onRightClick_;
   ListEventHandler onContextKey_;
+  DropCheck acceptsDrop_;
+  DropHandler onDrop_;
 };
 
 }  // namespace quorvan::ui
