@@ -37,6 +37,8 @@ CommandLine readCommandLine(QCommandLineParser& parser, const QStringList& argum
 int runProgram(QApplication& app) {
   platform::ignoreWriteSignals();
   installChineseTranslations(app);
+  // The desktop entry that the window belongs to, for its icon and name in the task bar.
+  QGuiApplication::setDesktopFileName(QStringLiteral("quorvan"));
   QCommandLineParser parser;
   const CommandLine command = readCommandLine(parser, QApplication::arguments());
   if (!command.error.isEmpty()) {
