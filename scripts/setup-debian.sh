@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n libicu-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-noto-cjk fonts-wqy-microhei
+  xvfb xauth fonts-noto-cjk fonts-wqy-microhei desktop-file-utils
   clang-14 libclang-rt-14-dev clang-format-14
   python3
 )

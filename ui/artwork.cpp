@@ -59,16 +59,22 @@ QPixmap aboutPicture() {
   return picture;
 }
 
+QImage iconImage(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  drawMark(painter, QRectF(0, size * 0.14, size, size * 0.72));
+  return image;
+}
+
+std::span<const int> iconSizes() {
+  static constexpr int sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+  return sizes;
+}
+
 QIcon windowIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48, 64}) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    drawMark(painter, QRectF(0, size * 0.14, size, size * 0.72));
-    painter.end();
-    icon.addPixmap(pixmap);
-  }
+  for (int size : iconSizes()) icon.addPixmap(QPixmap::fromImage(iconImage(size)));
   return icon;
 }
 

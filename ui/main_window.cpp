@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
@@ -17,9 +18,13 @@
 #include <QStandardPaths>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QUrl>
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
+#include "core/columns.h"
 #include "core/duplicate_table.h"
 #include "core/job_frame.h"
 #include "core/job_runner.h"
@@ -118,7 +123,7 @@ class MainWindow::Side final : public WindowSide {
     window_.desktop_.showModelessMessage(&window_, fromGbk(text), icon, std::move(dismissed));
   }
   std::optional<Text> chooseFile(const FileDialogRequest& request) override {
-    return window_.runFileDialog(request);
+    return window_.runFileDialog(request, std::exchange(window_.pendingImport_, std::nullopt));
   }
   Text userDataFolder() override {
     // A folder the system's encoding cannot name in GBK is none.
@@ -170,6 +175,13 @@ void MainWindow::buildListView() {
   list_->setFullRowSelect(true, true);
   list_->setSingleSelection(true, true);
   list_->setRightClickHandler([this] { showListMenu(); });
+  list_->setContextKeyHandler([this] { showListMenuAtSelection(); });
+  // One local file at a time, as "导入" takes it, and not while a job runs.
+  list_->setDropHandler(
+      [this](const QList<QUrl>& urls) {
+        return urls.size() == 1 && urls.front().isLocalFile() && !state_.gate.busy();
+      },
+      [this](const QList<QUrl>& urls) { importFile(urls.front().toLocalFile()); });
   list_->setItemTextHandler([this](ListItemRequest& request, char* buffer) {
     fillListItem(state_.store.workingLines, request, buffer);
   });
@@ -296,14 +308,45 @@ void MainWindow::buildControls() {
   }
   connect(control<QCheckBox>(kCustomModeBox), &QCheckBox::toggled, this,
           &MainWindow::onCustomPrefixToggled);
+  chainTabOrder();
+}
+
+void MainWindow::chainTabOrder() {
+  // The list, the delimiter and the files; then the operation and the page it brings up (hidden
+  // pages are passed over); then the buttons that run it. The radio buttons are one stop, as
+  // Qt makes an exclusive group once one of them has had the focus; the group is entered at
+  // its top left.
+  std::vector<const RadioButton*> radios;
+  for (const OperationDescriptor* operation : operationTable()) radios.push_back(&operation->radio);
+  std::stable_sort(radios.begin(), radios.end(), [](const RadioButton* a, const RadioButton* b) {
+    return std::pair(a->place.x, a->place.y) < std::pair(b->place.x, b->place.y);
+  });
+  std::vector<QWidget*> chain{list_, control(kDelimiterBoxName), control(kImportButton),
+                              control(kExportButton)};
+  for (const RadioButton* radio : radios) chain.push_back(control(radio->formName));
+  for (const Panel* panel : settingsPanels()) {
+    for (const ControlSpec& placed : panel->controls) chain.push_back(control(placed.formName));
+  }
+  chain.push_back(control(kStartButton));
+  chain.push_back(control(kRemovedLinesButton));
+  std::erase_if(chain, [](QWidget* widget) { return widget->focusPolicy() == Qt::NoFocus; });
+  for (size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 
 void MainWindow::buildMenu() {
   menu_ = new QMenu(this);
   menu_->setObjectName(fromUtf8(kListMenu));
-  menu_->addAction(QStringLiteral("删除此项"), this, &MainWindow::deleteSelectedLine);
+  QAction* remove =
+      menu_->addAction(QStringLiteral("删除此项"), this, &MainWindow::deleteSelectedLine);
   menu_->addSeparator();
-  menu_->addAction(QStringLiteral("复制数据"), this, &MainWindow::copySelectedLine);
+  QAction* copy = menu_->addAction(QStringLiteral("复制数据"), this, &MainWindow::copySelectedLine);
+  // Their keys work while the list has the focus; in an edit box they keep their usual meaning.
+  remove->setShortcut(QKeySequence(Qt::Key_Delete));
+  copy->setShortcuts(QKeySequence::Copy);
+  for (QAction* action : {remove, copy}) {
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    list_->addAction(action);
+  }
   menu_->addAction(QStringLiteral("查找文本"), this, &MainWindow::showFilterPage);
   menu_->addSeparator();
   menu_->addAction(QStringLiteral("清空数据"), this, &MainWindow::clearLines);
@@ -312,8 +355,21 @@ void MainWindow::buildMenu() {
   menu_->addAction(QStringLiteral("关于此软件"), this, &MainWindow::showAbout);
 }
 
-void MainWindow::startFileJob(size_t index) {
-  startJob(state_, *host_, trackedFileJob(index), FrameKind::File);
+bool MainWindow::startFileJob(size_t index) {
+  return startJob(state_, *host_, trackedFileJob(index), FrameKind::File);
+}
+
+bool MainWindow::importFile(const QString& path) {
+  const auto jobs = fileJobTable();
+  const auto import = std::find_if(jobs.begin(), jobs.end(), [](const FileJobEntry& job) {
+    return job.button == kImportButton;
+  });
+  if (state_.gate.busy() || import == jobs.end()) return false;
+  // Absolute, as a dialog gives it: the split parts and the export's question use the path.
+  pendingImport_ = QFileInfo(path).absoluteFilePath();
+  if (startFileJob(size_t(import - jobs.begin()))) return true;
+  pendingImport_.reset();
+  return false;
 }
 
 void MainWindow::showSettingsPage(int page) {
@@ -328,13 +384,15 @@ void MainWindow::refuse(const QString& text) {
   desktop_.showMessage(this, text, MessageIcon::Error);
 }
 
-std::optional<Text> MainWindow::runFileDialog(const FileDialogRequest& request) {
+std::optional<Text> MainWindow::runFileDialog(const FileDialogRequest& request,
+                                              std::optional<QString> answer) {
   dialog_.save = request.save;
   if (request.filter) dialog_.filter = *request.filter;
   if (request.defaultExtension) dialog_.defaultExtension = *request.defaultExtension;
   for (;;) {
     FileDialogSpec placed{dialog_.save, qtFilter(dialog_.filter), dialog_.fileName};
-    std::optional<QString> chosen = desktop_.chooseFile(this, placed);
+    std::optional<QString> chosen =
+        answer ? std::exchange(answer, std::nullopt) : desktop_.chooseFile(this, placed);
     if (!chosen || chosen->isEmpty()) return std::nullopt;
     QString path = *chosen;
     if (dialog_.save && !dialog_.defaultExtension.empty() &&
@@ -431,6 +489,17 @@ void MainWindow::onCustomPrefixToggled(bool ticked) {
 }
 
 void MainWindow::showListMenu() { menu_->popup(QCursor::pos()); }
+
+void MainWindow::showListMenuAtSelection() {
+  if (menu_->isVisible()) return;
+  const int row = list_->selectedIndex();
+  if (row >= 0) list_->ensureVisible(row);
+  const QRect rect = list_->rowRect(row);
+  // Just below the selected row, where its text begins; at the list's corner without one.
+  const QPoint at =
+      rect.isEmpty() ? QPoint(0, 0) : QPoint(list_->columnWidth(0), rect.bottom() + 1);
+  menu_->popup(list_->viewport()->mapToGlobal(at));
+}
 
 void MainWindow::deleteSelectedLine() {
   // A running job may be reading or changing the lines.

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/engine_state.h"
@@ -54,9 +55,14 @@ class MainWindow final : public QWidget {
   void chooseFolder(std::string_view targetBox);
   void onCustomPrefixToggled(bool ticked);
   void onProgressTimer();
+  // Imports the file as "导入" does when the user chooses it, message included (a file named
+  // on the command line, a file dropped on the list); false while a job runs.
+  bool importFile(const QString& path);
 
-  // The context menu and its commands.
+  // The context menu and its commands. The menu opens at the mouse on a right click and at the
+  // selected row from the keyboard.
   void showListMenu();
+  void showListMenuAtSelection();
   void deleteSelectedLine();
   void copySelectedLine();
   void showFilterPage();
@@ -77,11 +83,14 @@ class MainWindow final : public QWidget {
   void buildControls();
   void buildListView();
   void buildMenu();
+  void chainTabOrder();
   QWidget* makeControl(QWidget* parent, const ControlSpec& placed);
   void remember(QWidget* widget, std::string_view formName);
-  void startFileJob(size_t index);
-  // The shared file dialog "通用对话框1": its state persists from one use to the next.
-  std::optional<Text> runFileDialog(const FileDialogRequest& request);
+  bool startFileJob(size_t index);
+  // The shared file dialog "通用对话框1": its state persists from one use to the next. With
+  // `answer`, that is the name chosen, and no dialog shows.
+  std::optional<Text> runFileDialog(const FileDialogRequest& request,
+                                    std::optional<QString> answer = std::nullopt);
   // Whether the chosen save target may be replaced: asks the user when it exists.
   bool mayReplace(const QString& path, const Text& gbkPath);
   void refuse(const QString& text);
@@ -102,6 +111,8 @@ class MainWindow final : public QWidget {
   QMenu* menu_ = nullptr;
   QTimer* timer_ = nullptr;  // "时钟1"
   FileDialogState dialog_;
+  // The answer importFile gives to the import job's file dialog.
+  std::optional<QString> pendingImport_;
   bool closing_ = false;
   std::unique_ptr<Side> side_;
   // Last, so that it goes first: it waits for the running jobs before anything else goes.

@@ -1,8 +1,11 @@
 #include "ui/virtual_list.h"
 
 #include <QAbstractTableModel>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -128,6 +131,17 @@ void VirtualList::setDoubleClickHandler(ListEventHandler handler) {
 void VirtualList::setRightClickHandler(ListEventHandler handler) {
   if (created_) onRightClick_ = std::move(handler);
 }
+void VirtualList::setContextKeyHandler(ListEventHandler handler) {
+  if (created_) onContextKey_ = std::move(handler);
+}
+void VirtualList::setDropHandler(DropCheck accepts, DropHandler dropped) {
+  if (!created_) return;
+  acceptsDrop_ = std::move(accepts);
+  onDrop_ = std::move(dropped);
+  const bool on = acceptsDrop_ && onDrop_;
+  setAcceptDrops(on);
+  viewport()->setAcceptDrops(on);
+}
 
 bool VirtualList::setFullRowSelect(bool on, bool change) {
   if (change) {
@@ -197,6 +211,13 @@ int VirtualList::rowAt(int y) const {
   if (y < 0) return -1;
   const int64_t row = int64_t(topIndex()) + y / rowHeight();
   return row < count_ ? int(row) : -1;
+}
+
+QRect VirtualList::rowRect(int row) const {
+  const int top = topIndex();
+  if (row < top || row >= count_ || row - top > viewport()->height() / rowHeight()) return {};
+  const int width = std::max(header_->length() - horizontalScrollBar()->value(), 0);
+  return QRect(0, (row - top) * rowHeight(), width, rowHeight());
 }
 
 QString VirtualList::cellText(int row, int column) const {
@@ -269,6 +290,11 @@ void VirtualList::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void VirtualList::keyPressEvent(QKeyEvent* event) {
+  // The keys of a keyboard's context menu; X11 sends the menu key once more as a context-menu
+  // event, which finds the menu already open.
+  const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+  const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+  if ((menuKey || shiftF10) && onContextKey_) return onContextKey_();
   if (count_ == 0) return QAbstractScrollArea::keyPressEvent(event);
   const int page = std::max(countPerPage(), 1);
   const int current = selected_ < 0 ? topIndex() : selected_;
@@ -298,6 +324,39 @@ void VirtualList::keyPressEvent(QKeyEvent* event) {
   target = std::clamp(target, 0, count_ - 1);
   setSelected(target);
   ensureVisible(target);
+}
+
+void VirtualList::contextMenuEvent(QContextMenuEvent* event) {
+  // A right click has opened the menu already, when the button went down.
+  if (event->reason() != QContextMenuEvent::Keyboard || !onContextKey_) return event->ignore();
+  onContextKey_();
+}
+
+namespace {
+
+bool wanted(const QMimeData* data, const DropCheck& accepts) {
+  return data != nullptr && data->hasUrls() && accepts && accepts(data->urls());
+}
+
+}  // namespace
+
+void VirtualList::dragEnterEvent(QDragEnterEvent* event) {
+  if (!wanted(event->mimeData(), acceptsDrop_)) return event->ignore();
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void VirtualList::dragMoveEvent(QDragMoveEvent* event) {
+  if (!wanted(event->mimeData(), acceptsDrop_)) return event->ignore();
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void VirtualList::dropEvent(QDropEvent* event) {
+  if (!wanted(event->mimeData(), acceptsDrop_) || !onDrop_) return event->ignore();
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  onDrop_(event->mimeData()->urls());
 }
 
 void VirtualList::scrollContentsBy(int, int) {

@@ -8,6 +8,8 @@
 // Window thread only. Jobs reach it through the window's JobHost, which carries their
 // clearItems and setItemCount over to this thread.
 #include <QAbstractScrollArea>
+#include <QList>
+#include <QUrl>
 #include <functional>
 
 #include "ui/list_items.h"
@@ -21,6 +23,10 @@ class ColumnModel;
 // Writes the cell's text as GBK bytes into a zero-filled buffer of kItemTextBufferSize bytes.
 using ItemTextHandler = std::function<void(ListItemRequest& request, char* buffer)>;
 using ListEventHandler = std::function<void()>;
+// Whether the dragged URLs may be dropped on the view now, and what to do with them once they
+// are.
+using DropCheck = std::function<bool(const QList<QUrl>& urls)>;
+using DropHandler = std::function<void(const QList<QUrl>& urls)>;
 
 class VirtualList : public QAbstractScrollArea {
   Q_OBJECT
@@ -48,6 +54,10 @@ class VirtualList : public QAbstractScrollArea {
   void setClickHandler(ListEventHandler handler);
   void setDoubleClickHandler(ListEventHandler handler);
   void setRightClickHandler(ListEventHandler handler);
+  // The menu key or Shift+F10 while the view has the focus.
+  void setContextKeyHandler(ListEventHandler handler);
+  // Files dragged from a file manager: the view takes a drop only when `accepts` says so.
+  void setDropHandler(DropCheck accepts, DropHandler dropped);
 
   // With `change`, switches the option; returns whether it is on.
   bool setFullRowSelect(bool on, bool change = true);
@@ -78,6 +88,8 @@ class VirtualList : public QAbstractScrollArea {
   // The row at a point of the viewport, or -1 below the last row.
   int rowAt(int y) const;
   int rowHeight() const;
+  // The row's rectangle in the viewport (as wide as the columns); empty when out of view.
+  QRect rowRect(int row) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -85,6 +97,10 @@ class VirtualList : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:
@@ -102,6 +118,9 @@ class VirtualList : public QAbstractScrollArea {
   ListEventHandler onClick_;
   ListEventHandler onDoubleClick_;
   ListEventHandler onRightClick_;
+  ListEventHandler onContextKey_;
+  DropCheck acceptsDrop_;
+  DropHandler onDrop_;
 };
 
 }  // namespace quorvan::ui

@@ -1,7 +1,9 @@
 // The list's context menu and the about window.
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QScrollBar>
 #include <QUrl>
 #include <condition_variable>
 #include <mutex>
@@ -116,6 +118,84 @@ class ContextMenuTest : public QObject {
     trigger(*f.window, "复制数据");
     QCOMPARE(f.desktop.clipboard, (std::vector<QString>{"", "中文"}));
     QVERIFY(f.desktop.clipboard[0].isEmpty());
+  }
+
+  void keysOfTheList() {
+    WindowFixture f;
+    f.window->show();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    f.state.store.workingLines = makeLines({"13800138000", "second", "third"});
+    f.list().setItemCount(3);
+    f.list().setFocus();
+    f.list().selectItem(1);
+    QTest::keyClick(&f.list(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(f.desktop.clipboard, std::vector<QString>{"second"});
+    QTest::keyClick(&f.list(), Qt::Key_Delete);
+    QCOMPARE(linesOf(f.state.store.workingLines),
+             (std::vector<std::string>{"13800138000", "third"}));
+    QCOMPARE(f.list().selectedIndex(), 1);
+    QVERIFY(f.state.store.removedLines.empty());
+
+    // In an edit box the same keys copy and delete the box's text, not a line.
+    QLineEdit* delimiter = f.box("编辑框1");
+    delimiter->setFocus();
+    delimiter->setText(",;");
+    delimiter->selectAll();
+    QTest::keyClick(delimiter, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(delimiter, Qt::Key_Delete);
+    QVERIFY(delimiter->text().isEmpty());
+    QCOMPARE(f.desktop.clipboard.size(), size_t(1));
+    QCOMPARE(f.state.store.workingLines.count(), 2);
+  }
+
+  void menuKeysOpenTheMenuAtTheSelectedRow_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+  }
+  void menuKeysOpenTheMenuAtTheSelectedRow() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    WindowFixture f;
+    f.window->show();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    f.list().resize(1119, 200);
+    f.state.store.workingLines = makeLines(numbered(100));
+    f.list().setItemCount(100);
+    f.list().setFocus();
+    QMenu& menu = f.window->listMenu();
+    const auto press = [&] {
+      QTest::keyClick(&f.list(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+      return QTest::qWaitFor([&] { return menu.isVisible(); }, 2000);
+    };
+    // Without a selection: at the list's top left corner.
+    QVERIFY(press());
+    QCOMPARE(menu.pos(), f.list().viewport()->mapToGlobal(QPoint(0, 0)));
+    menu.hide();
+
+    // Just below the selected row, where its text begins.
+    f.list().selectItem(2);
+    QVERIFY(press());
+    const QRect third = f.list().rowRect(2);
+    QCOMPARE(menu.pos(), f.list().viewport()->mapToGlobal(QPoint(70, third.bottom() + 1)));
+    menu.hide();
+
+    // A selected row out of view is brought into view first.
+    f.list().selectItem(80);
+    f.list().verticalScrollBar()->setValue(0);
+    QVERIFY(press());
+    const QRect row = f.list().rowRect(80);
+    QVERIFY(!row.isEmpty());
+    QCOMPARE(menu.pos(), f.list().viewport()->mapToGlobal(QPoint(70, row.bottom() + 1)));
+    // Its items take their keys from the menu as usual: Enter on the first deletes the row.
+    QTest::keyClick(&menu, Qt::Key_Down);
+    QTest::keyClick(&menu, Qt::Key_Return);
+    QTRY_VERIFY(!menu.isVisible());
+    QCOMPARE(f.state.store.workingLines.count(), 99);
+    QCOMPARE(f.list().cellText(80, 1), QString("line82"));
   }
 
   void clearingKeepsTheRemovedLines() {

@@ -204,6 +204,46 @@ class MainWindowTest : public QObject {
     QCOMPARE(checked, 1);
   }
 
+  void tabOrder() {
+    WindowFixture f;
+    f.window->show();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    const auto name = [&](QWidget* widget) {
+      return widget == &f.list() ? QString("list") : widget->objectName();
+    };
+    // From the list round to it again; hidden pages are passed over.
+    const auto round = [&](Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+      QStringList seen;
+      for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        seen << name(QApplication::focusWidget());
+        if (QApplication::focusWidget() == &f.list()) break;
+      }
+      return seen;
+    };
+    QCOMPARE(name(QApplication::focusWidget()), QString("list"));  // the first stop
+    // The operation group is entered at its top left; page 0 has nothing to stop at.
+    QCOMPARE(round(),
+             (QStringList{"编辑框1", "按钮1", "按钮2", "单选框1", "按钮3", "按钮5", "list"}));
+
+    // The radio buttons are one stop, the checked one, and come before the page they chose.
+    QTest::mouseClick(f.button("单选框13"), Qt::LeftButton);  // 文本对比剔除, page 10
+    QCOMPARE(f.window->currentPage(), 10);
+    f.list().setFocus();
+    QCOMPARE(round(), (QStringList{"编辑框1", "按钮1", "按钮2", "单选框13", "编辑框26", "按钮6",
+                                   "按钮3", "按钮5", "list"}));
+    QCOMPARE(round(Qt::ShiftModifier),
+             (QStringList{"按钮5", "按钮3", "按钮6", "编辑框26", "单选框13", "按钮2", "按钮1",
+                          "编辑框1", "list"}));
+    // The arrow keys move through the group and bring up each page, as clicks do.
+    f.button("单选框13")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(name(QApplication::focusWidget()), QString("单选框14"));
+    QVERIFY(f.button("单选框14")->isChecked());
+    QCOMPARE(f.window->currentPage(), 11);
+  }
+
   void pagesKeepTheirValues() {
     WindowFixture f;
     f.click("单选框12");
