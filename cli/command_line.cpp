@@ -607,7 +607,13 @@ int parseCommandLine(int argc, const char* const* argv, Console& console, BatchR
     return kExitRan;
   }
   // CLI11 would only say that an operation is required.
-  if (argc >= 2 && argv[1][0] != '-' &&
+  const std::string_view first = argc >= 2 ? argv[1] : "";
+  if (first.size() > 1 && first[0] == '-' && !root.get_help_ptr()->check_name(argv[1])) {
+    console.error("“" + str(argv[1]) + "”：先写操作，再写它的选项（如 quorvan-cli sort -q）。" +
+                  "'quorvan-cli -h' 列出全部操作。");
+    return kExitRefused;
+  }
+  if (argc >= 2 && !(first.size() > 1 && first[0] == '-') &&
       std::none_of(
           commands.begin(), commands.end(),
           [name = std::string_view(argv[1])](const Command& c) { return c.name == name; })) {
