@@ -1,5 +1,7 @@
 #include "cli/batch_run.h"
 
+#include <cerrno>
+#include <csignal>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -57,6 +59,10 @@ void printError(Console& console, TextView gbkText) {
   console.error(platform::gbkToUtf8Lossy(gbkText));
 }
 
+void printWarning(Console& console, TextView gbkText) {
+  console.warning(platform::gbkToUtf8Lossy(gbkText));
+}
+
 // The files named in the operation's settings must be there before any work is done: a file
 // it reads must be readable, a folder it writes into must be a folder.
 int checkNamedFiles(const OperationDescriptor& operation, JobHost& host, Console& console) {
@@ -67,6 +73,8 @@ int checkNamedFiles(const OperationDescriptor& operation, JobHost& host, Console
       if (text.empty()) continue;
       if (value.kind == ValueKind::Path) {
         for (const Text& path : splitText(text, option.repeatable ? "|" : "")) {
+          // A pipe is read once, when its turn comes: opening it here could take its writer.
+          if (platform::isStream(path)) continue;
           platform::InputFile file;
           if (!file.open(path)) {
             printError(console, cannotReadMessage(path, file.reason()));
@@ -91,8 +99,8 @@ class LineSink {
   explicit LineSink(std::optional<Text> path) : path_(std::move(path)) {}
 
   bool open() {
-    if (path_) return file_.open(*path_) || fail(file_.reason());
-    return stream_.usable() || fail(stream_.reason());
+    if (path_) return file_.open(*path_) || fail(file_.reason(), file_.errorNumber());
+    return stream_.usable() || fail(stream_.reason(), stream_.errorNumber());
   }
   bool write(const LineList& lines, std::atomic<int32_t>& progress) {
     Progress steps(progress, lines.count());
@@ -101,18 +109,18 @@ class LineSink {
       steps.at(int64_t(index) + 1);
       return true;
     });
-    return written || fail(path_ ? file_.reason() : stream_.reason());
+    return written || failed();
   }
   // Everything written and synced (a file) or handed to standard output.
   bool finish() {
-    if (path_) return file_.finish() || fail(file_.reason());
-    return stream_.flush() || fail(stream_.reason());
+    if (path_) return file_.finish() || failed();
+    return stream_.flush() || failed();
   }
   // The file takes its place; standard output has nothing left to do. `keepOld`: the old file
   // stays under a second name until the sink goes, so that undoPublish() can put it back.
   bool publish(bool keepOld) {
     if (!path_) return true;
-    return (keepOld ? file_.publishKeepingOld() : file_.publish()) || fail(file_.reason());
+    return (keepOld ? file_.publishKeepingOld() : file_.publish()) || failed();
   }
   void undoPublish() {
     if (path_) file_.undoPublish();
@@ -121,23 +129,32 @@ class LineSink {
   Text message() const {
     return cannotWriteMessage(path_ ? *path_ : standardOutputName(), reason_);
   }
+  // The reader of a pipe went away (`| head`): the run ends as the tools beside it do.
+  bool readerGone() const { return error_ == EPIPE; }
 
  private:
-  bool fail(const std::string& reason) {
+  bool fail(const std::string& reason, int error) {
     reason_ = reason;
+    error_ = error;
     return false;
+  }
+  bool failed() {
+    return path_ ? fail(file_.reason(), file_.errorNumber())
+                 : fail(stream_.reason(), stream_.errorNumber());
   }
 
   std::optional<Text> path_;
   platform::AtomicFileWriter file_;
   platform::StreamWriter stream_{StandardStream::Output};
   std::string reason_;
+  int error_ = 0;
 };
 
 int run(const BatchRequest& request, Console& console) {
   platform::ignoreWriteSignals();
   console.setQuiet(request.quiet);
-  console.setProgressShown(request.progress.value_or(platform::isTerminal(StandardStream::Error)));
+  console.setProgressShown(
+      request.progress.value_or(!request.quiet && platform::isTerminal(StandardStream::Error)));
 
   const OperationDescriptor& entry = *request.operation;
   EngineState state;
@@ -149,7 +166,7 @@ int run(const BatchRequest& request, Console& console) {
   // One file under two names would get the removed lines and lose the result, or the reverse.
   if (request.output && request.removed &&
       platform::sameFileTarget(*request.output, *request.removed)) {
-    console.error("quorvan-cli: -o and --removed name the same file");
+    console.error("-o 和 --removed 指向同一个文件");
     return kExitRefused;
   }
 
@@ -193,7 +210,8 @@ int run(const BatchRequest& request, Console& console) {
   // Input that cannot be read is a file error, whatever the reason.
   if (!imported.ran()) return kExitFileError;
   // Left-out data is a warning: said even when only errors are.
-  if (imported.kind == OutcomeKind::Warned && request.quiet) printError(console, imported.message);
+  if (imported.kind == OutcomeKind::Warned && request.quiet)
+    printWarning(console, imported.message);
 
   // The operation, as "开始处理" runs it.
   // Each phase's bar starts empty, not at the last phase's 100.
@@ -206,8 +224,8 @@ int run(const BatchRequest& request, Console& console) {
   }
   console.endPhase();
   // A refusal the window makes without a word is said here.
-  if (!outcome.shown) printError(console, outcome.message);
-  if (outcome.kind == OutcomeKind::Warned && request.quiet) printError(console, outcome.message);
+  if (!outcome.shown && !outcome.message.empty()) printError(console, outcome.message);
+  if (outcome.kind == OutcomeKind::Warned && request.quiet) printWarning(console, outcome.message);
   if (const int status = exitStatusOf(outcome); status != kExitRan) return status;
 
   // "导出" (and "显示上一次被剔除数据"): every file finished before any takes its place.
@@ -221,6 +239,7 @@ int run(const BatchRequest& request, Console& console) {
         sink == removed.get() ? state.store.removedLines : state.store.workingLines;
     if (!sink->write(lines, state.store.progressPercent) || !sink->finish()) {
       console.endPhase();
+      if (sink->readerGone()) return kExitReaderGone;
       printError(console, sink->message());
       return kExitFileError;
     }
@@ -253,11 +272,18 @@ int runBatch(const BatchRequest& request, Console& console) {
 
 int runCommandLine(int argc, const char* const* argv) {
   platform::occupyClosedStandardStreams();
-  Console console;
-  BatchRequest request;
-  const int status = parseCommandLine(argc, argv, console, request);
-  if (status >= 0) return status;
-  return runBatch(request, console);
+  // INPUT, the comparison file and the files to merge may be pipes, `<(...)` among them.
+  platform::readStreamsLikeStandardInput(true);
+  int status;
+  {
+    Console console;
+    BatchRequest request;
+    status = parseCommandLine(argc, argv, console, request);
+    if (status < 0) status = runBatch(request, console);
+  }
+  // Every temporary file is gone by now.
+  if (status == kExitReaderGone) platform::endAsIfKilledBy(SIGPIPE);
+  return status;
 }
 
 }  // namespace quorvan::cli

@@ -7,15 +7,19 @@
 #include <set>
 #include <sstream>
 
+#include "core/numbers.h"
 #include "core/text_primitives.h"
 #include "io/file_messages.h"
 #include "ops/operation_table.h"
+#include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/standard_streams.h"
 
 namespace quorvan::cli {
 namespace {
 
 constexpr std::string_view kProgram = "quorvan-cli";
+constexpr std::string_view kHelpHint = "'quorvan-cli -h' 或 'quorvan-cli 操作 -h' 显示帮助。";
 
 // A usage error: printed with the program's name, exit status 2.
 struct UsageError {
@@ -34,13 +38,34 @@ std::string longName(std::string_view name) {
   return str(comma == std::string_view::npos ? name : name.substr(comma + 1));
 }
 
-// Caption runs of spaces leave room for edit boxes in the window; in help they read as "…".
-std::string helpCaption(std::string_view caption) {
+// The names of the values an option fills, in order ("A B X").
+std::vector<std::string> valueNames(const CommandOption& option) {
+  std::vector<std::string> names;
+  for (const auto& value : option.values) {
+    if (!value.box.empty()) names.push_back(str(value.name));
+  }
+  return names;
+}
+
+// Caption runs of spaces leave room for edit boxes in the window. In help each run names the
+// value typed there ("第 A 到 B 个字符是 X 删除") when there is one run per value, else "…".
+std::string helpCaption(std::string_view caption, const std::vector<std::string>& names) {
+  // "列：" labels a box in the window; in help the value's name follows anyway.
+  constexpr std::string_view kColon = "：";
+  if (caption.ends_with(kColon)) caption.remove_suffix(kColon.size());
+  size_t gaps = 0;
+  for (size_t i = 0; i < caption.size();) {
+    size_t end = std::min(caption.find_first_not_of(' ', i), caption.size());
+    gaps += end - i >= 2 ? 1 : 0;
+    i = std::max(end, i + 1);
+  }
   std::string text;
+  size_t gap = 0;
   for (size_t i = 0; i < caption.size();) {
     size_t end = std::min(caption.find_first_not_of(' ', i), caption.size());
     if (end - i >= 2) {
-      text += " … ";
+      text += " " + (gaps == names.size() ? names[gap++] : std::string("…"));
+      if (end < caption.size()) text += " ";
       i = end;
     } else {
       text += caption[i++];
@@ -50,71 +75,81 @@ std::string helpCaption(std::string_view caption) {
 }
 
 std::string describe(const CommandOption& option) {
-  std::string text = helpCaption(option.caption);
-  std::string controls;
-  auto add = [&controls](std::string_view form) {
-    if (form.empty()) return;
-    if (!controls.empty()) controls += ", ";
-    controls += form;
-  };
-  add(option.checkBox);
-  for (const auto& value : option.values) add(value.box);
-  for (const auto& choice : option.choices) {
-    if (!controls.empty()) controls += ", ";
-    controls += str(choice.word) + "=" + str(choice.checkBox) + " " + str(choice.caption);
+  std::string text = helpCaption(option.caption, valueNames(option));
+  if (!option.choices.empty()) {
+    // The words' captions say all that the option's caption says.
+    text = "LIST 为逗号分隔的";
+    for (const auto& choice : option.choices) {
+      text += (&choice == &option.choices.front() ? "：" : "，") + str(choice.word) + " " +
+              str(choice.caption);
+    }
   }
-  if (!controls.empty()) text += " (" + controls + ")";
-  if (option.repeatable) text += "; may be given several times";
+  for (const auto& value : option.values) {
+    if (value.backslashEscapes) text += "（\\t 为制表符，\\\\ 为反斜杠）";
+  }
+  if (option.repeatable) text += "；可多次给出";
   return text;
 }
 
-std::string typeName(const CommandOption& option) {
+// The form names of the controls an option sets ("选择框4 编辑框12"; "mobile=选择框12 ..."
+// for words): what --set may set instead.
+std::string formNames(const CommandOption& option) {
   std::string names;
-  for (const auto& value : option.values) {
-    if (value.box.empty()) continue;
-    if (!names.empty()) names += ' ';
-    names += value.name;
-  }
-  if (!option.choices.empty()) {
-    names = "LIST";
-  }
+  auto add = [&names](std::string_view form) {
+    if (form.empty()) return;
+    names += (names.empty() ? "" : " ") + str(form);
+  };
+  add(option.checkBox);
+  for (const auto& value : option.values) add(value.box);
+  for (const auto& choice : option.choices) add(str(choice.word) + "=" + str(choice.checkBox));
   return names;
 }
 
-// What the window's integer box takes: digits after an optional sign.
-bool isIntegerText(std::string_view text) {
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-  return !text.empty() && std::all_of(text.begin(), text.end(), isAsciiDigit);
-}
-
-// What the decimal box takes: digits with at most one point, after an optional sign.
-bool isDecimalText(std::string_view text) {
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-  const auto digits = std::count_if(text.begin(), text.end(), isAsciiDigit);
-  const auto points = std::count(text.begin(), text.end(), '.');
-  return digits > 0 && points <= 1 && size_t(digits + points) == text.size();
+std::string typeName(const CommandOption& option) {
+  if (!option.choices.empty()) return "LIST";
+  std::string names;
+  for (const auto& name : valueNames(option)) names += (names.empty() ? "" : " ") + name;
+  return names;
 }
 
 // The GBK form of a command-line argument (UTF-8).
 Text toGbk(const std::string& utf8, std::string_view what, bool isPath) {
   auto converted = platform::utf8ToGbk(utf8);
   if (converted) return *converted;
-  std::string text = str(what) + ": '" + utf8 + "' cannot be written in GBK (code page 936)";
+  std::string text = str(what) + "：“" + utf8 + "”无法用 GBK（代码页 936）表示";
   if (isPath) throw PathError{text};
   throw UsageError{text};
+}
+
+// "\t" a tab, "\\" a backslash; any other backslash stays as it is.
+std::string unescapeBackslashes(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 't' || text[i + 1] == '\\')) {
+      out += text[++i] == 't' ? '\t' : '\\';
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
 Text convertValue(const std::string& utf8, const OptionValue& value, std::string_view option) {
   const std::string what = str(option);
   switch (value.kind) {
     case ValueKind::Integer:
-      if (!isIntegerText(utf8)) throw UsageError{what + ": '" + utf8 + "' is not an integer"};
-      return utf8;
-    case ValueKind::Decimal:
-      if (!isDecimalText(utf8)) throw UsageError{what + ": '" + utf8 + "' is not a number"};
-      return utf8;
+    case ValueKind::Decimal: {
+      // Every form the window's box reads (full-width digits, "1e3" in a decimal box), and
+      // nothing the box would read as a shorter number.
+      const bool real = value.kind == ValueKind::Decimal;
+      Text number = toGbk(utf8, what, false);
+      if (!isWholeNumberText(number, real)) {
+        throw UsageError{what + "：“" + utf8 + "”不是" + (real ? "数" : "整数")};
+      }
+      return number;
+    }
     case ValueKind::Text:
-      return toGbk(utf8, what, false);
+      return toGbk(value.backslashEscapes ? unescapeBackslashes(utf8) : utf8, what, false);
     case ValueKind::Path:
     case ValueKind::Folder:
       return toGbk(utf8, what, true);
@@ -169,10 +204,32 @@ CLI::Option* addTableOption(CLI::App& app, const CommandOption& option) {
   } else {
     added = app.add_option(str(option.name));
     added->expected(count)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    if (!option.positional()) added->type_name(typeName(option));
+    // The names alone: CLI11 would add "x 3" for three values.
+    if (!option.positional()) added->option_text(typeName(option));
   }
   added->description(describe(option));
   return added;
+}
+
+// The --set help of an operation: the form names of its controls, the only place help shows
+// them.
+std::string setDescription(const Command& command) {
+  std::string text =
+      "按表单名 FORMNAME 设置窗口的任一控件（复选框填 1 或 0），后给出的设置优先。"
+      "各选项设置的控件：";
+  std::set<std::string> seen;
+  std::string names;
+  auto add = [&](std::span<const CommandOption> options) {
+    for (const auto& option : options) {
+      const std::string forms = formNames(option);
+      if (!seen.insert(str(option.name) + forms).second) continue;
+      if (!forms.empty())
+        names += (names.empty() ? "" : "；") + longName(option.name) + " " + forms;
+    }
+  };
+  add(commonCommandOptions());
+  for (const auto* entry : command.entries) add(entry->options);
+  return text + names;
 }
 
 void buildCommand(CLI::App& root, Command& command) {
@@ -184,12 +241,19 @@ void buildCommand(CLI::App& root, Command& command) {
   CLI::App* app = root.add_subcommand(command.name, captions);
   command.app = app;
   app->fallthrough(false);
-  std::string footer =
-      "Each option sets controls of the window, named by their form names (in "
-      "brackets); --set FORMNAME=VALUE sets any of them, and a later setting wins.";
+  app->group("操作");
+  // Left over arguments are said in our words after the parse.
+  app->allow_extras();
+  std::string footer = "每个选项都是窗口中控件的设置，后给出的设置优先。";
   if (command.entries.size() > 1) {
-    footer +=
-        "\nWith --column the operation runs " + str(command.entries.back()->radio.caption) + ".";
+    footer += "给出 --column 时执行“" + str(command.entries.back()->radio.caption) + "”。";
+  }
+  for (const auto* entry : command.entries) {
+    std::string oneOf;
+    for (const auto& option : entry->options) {
+      if (option.oneOfRequired) oneOf += (oneOf.empty() ? "" : " 或 ") + longName(option.name);
+    }
+    if (!oneOf.empty()) footer += "必须给出 " + oneOf + "。";
   }
   app->footer(footer);
 
@@ -202,7 +266,7 @@ void buildCommand(CLI::App& root, Command& command) {
     }
   }
   command.input = app->add_option("INPUT")->description(
-      "the file to read, or - for standard input (the default)");
+      "要读取的文件，也可以是管道或 <(...)；- 为标准输入。省略时读取标准输入，但它不能是终端");
   for (const auto& option : commonCommandOptions()) {
     command.options[str(option.name)] = addTableOption(*app, option);
   }
@@ -213,25 +277,25 @@ void buildCommand(CLI::App& root, Command& command) {
     }
   }
   command.output = app->add_option("-o,--output")
-                       ->type_name("FILE")
+                       ->option_text("FILE")
                        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-                       ->description("write the result to FILE (- or none: standard output)");
+                       ->description("把结果写到 FILE（- 或不给：标准输出）");
   command.removed = app->add_option("--removed")
-                        ->type_name("FILE")
+                        ->option_text("FILE")
                         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-                        ->description(
-                            "write the lines the operation removed to FILE "
-                            "(显示上一次被剔除数据)");
-  command.quiet = app->add_flag("-q,--quiet")->description("print no information messages");
-  command.progress =
-      app->add_flag("--progress")->description("show a progress bar on standard error");
-  command.noProgress = app->add_flag("--no-progress")
-                           ->description("show no progress bar (default: shown on a terminal)");
-  command.set =
-      app->add_option("--set")
-          ->type_name("FORMNAME=VALUE")
-          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-          ->description("set a control of the window by its form name (1/0 for check boxes)");
+                        ->description("把操作剔除的行写到 FILE（显示上一次被剔除数据）");
+  command.quiet = app->add_flag("-q,--quiet")
+                      ->description("不显示提示信息和进度条（错误和数据未读完的警告照常显示）");
+  command.progress = app->add_flag("--progress")->description("在标准错误上显示进度条");
+  command.noProgress =
+      app->add_flag("--no-progress")->description("不显示进度条（默认：标准错误是终端时显示）");
+  command.set = app->add_option("--set")
+                    ->option_text("FORMNAME=VALUE")
+                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                    ->description(setDescription(command));
+  for (CLI::Option* option : app->get_options()) {
+    if (!option->get_positional()) option->group("选项");
+  }
 }
 
 std::vector<Command> buildCommands(CLI::App& root) {
@@ -269,7 +333,7 @@ const OperationDescriptor* chooseEntry(const Command& command) {
     if (fits) return entry;
   }
   // Options of different kinds together (the table has no such mix today).
-  throw UsageError{command.name + ": these options cannot be used together"};
+  throw UsageError{command.name + "：这些选项不能一起使用"};
 }
 
 const CommandOption* findSpec(const OperationDescriptor& entry, std::string_view name) {
@@ -282,14 +346,18 @@ const CommandOption* findSpec(const OperationDescriptor& entry, std::string_view
   return nullptr;
 }
 
+// `again`: the option was also the one applied just before, so that a repeatable option's
+// choices add up instead of starting afresh.
 void applyOption(const CommandOption& tableOption, const std::vector<std::string>& values,
-                 std::vector<Text>& repeated, BatchRequest& request) {
+                 std::vector<Text>& repeated, bool again, BatchRequest& request) {
   auto set = [&request](std::string_view form, Text value) {
     request.settings.emplace_back(str(form), std::move(value));
   };
   const std::string name = longName(tableOption.name);
-  for (auto box : tableOption.uncheckBoxes) {
-    if (!box.empty()) set(box, "0");
+  if (!(again && tableOption.repeatable)) {
+    for (auto box : tableOption.uncheckBoxes) {
+      if (!box.empty()) set(box, "0");
+    }
   }
   if (!tableOption.checkBox.empty()) set(tableOption.checkBox, "1");
   size_t next = 0;
@@ -300,7 +368,7 @@ void applyOption(const CommandOption& tableOption, const std::vector<std::string
     if (tableOption.repeatable) {
       // Looked for in the UTF-8 form: in GBK the byte of "|" may also be a trail byte.
       if (given.find('|') != std::string::npos) {
-        throw UsageError{name + ": a file name may not hold '|', which separates the files"};
+        throw UsageError{name + "：文件名不能含有“|”，它用来分隔各个文件"};
       }
       repeated.push_back(converted);
       Text joined;
@@ -320,7 +388,7 @@ void applyOption(const CommandOption& tableOption, const std::vector<std::string
         std::string allowed;
         for (const auto& c : tableOption.choices)
           allowed += (allowed.empty() ? "" : ",") + str(c.word);
-        throw UsageError{name + ": '" + word + "' is not one of " + allowed};
+        throw UsageError{name + "：“" + word + "”不是 " + allowed + " 之一"};
       }
       set(choice->checkBox, "1");
     }
@@ -330,17 +398,17 @@ void applyOption(const CommandOption& tableOption, const std::vector<std::string
 void applySet(const std::string& assignment, BatchRequest& request) {
   auto equals = assignment.find('=');
   if (equals == std::string::npos || equals == 0) {
-    throw UsageError{"--set: '" + assignment + "' is not FORMNAME=VALUE"};
+    throw UsageError{"--set：“" + assignment + "”不是“表单名=值”的形式"};
   }
   const std::string form = assignment.substr(0, equals);
   const std::string value = assignment.substr(equals + 1);
   auto known = knownControls().find(form);
   if (known == knownControls().end()) {
-    throw UsageError{"--set: the window has no control named '" + form + "'"};
+    throw UsageError{"--set：窗口中没有名为“" + form + "”的控件"};
   }
   if (known->second) {
     if (value != "1" && value != "0") {
-      throw UsageError{"--set: " + form + " is a check box: give 1 or 0, not '" + value + "'"};
+      throw UsageError{"--set：" + form + " 是复选框，应填 1 或 0，而不是“" + value + "”"};
     }
     request.settings.emplace_back(form, value);
   } else {
@@ -348,19 +416,66 @@ void applySet(const std::string& assignment, BatchRequest& request) {
   }
 }
 
+// The value in the final settings of a control (GBK), or nothing when none was set.
+std::optional<Text> finalSetting(const BatchRequest& request, std::string_view form) {
+  std::optional<Text> found;
+  for (const auto& [name, value] : request.settings) {
+    if (name == form) found = value;
+  }
+  return found;
+}
+
+// An operation that marks options "one of them required" would run with nothing chosen
+// without them: refused unless one of their check boxes ends up ticked (--set counts too).
+void checkOneOfRequired(const Command& command, const OperationDescriptor& entry,
+                        const BatchRequest& request) {
+  std::string names;
+  bool chosen = false;
+  for (const auto& option : entry.options) {
+    if (!option.oneOfRequired) continue;
+    names += (names.empty() ? "" : " 或 ") + longName(option.name);
+    std::vector<std::string_view> boxes{option.checkBox};
+    for (const auto& choice : option.choices) boxes.push_back(choice.checkBox);
+    for (auto box : boxes) {
+      if (!box.empty()) chosen = chosen || finalSetting(request, box) == Text("1");
+    }
+  }
+  if (!names.empty() && !chosen) throw UsageError{command.name + "：需要 " + names};
+}
+
+// A text value given while INPUT was left out, that names an existing file: most likely the
+// input, taken as the value because a value before it is missing.
+struct SwallowedName {
+  std::string value;  // UTF-8, as typed
+  std::string what;   // "--range-is 的值 X"
+};
+
 // Walks the options in the order they were given, so that a later setting wins.
 void fillRequest(const Command& command, BatchRequest& request) {
   const OperationDescriptor& entry = *chooseEntry(command);
   request.operation = &entry;
 
+  for (const auto& argument : command.app->remaining()) {
+    if (argument.size() > 1 && argument.front() == '-') {
+      throw UsageError{command.name + "：没有选项 " + argument + "；'quorvan-cli " + command.name +
+                       " -h' 列出它的选项。"};
+    }
+  }
+  if (!command.app->remaining().empty()) {
+    std::string extra;
+    for (const auto& argument : command.app->remaining()) extra += " " + argument;
+    throw UsageError{"多余的参数：" + extra.substr(1)};
+  }
   for (const auto& option : entry.options) {
     if (option.required && command.options.at(str(option.name))->count() == 0) {
-      throw UsageError{command.name + ": " + longName(option.name) + " is required"};
+      throw UsageError{command.name + "：缺少 " + longName(option.name)};
     }
   }
 
   std::map<const CLI::Option*, size_t> seen;  // values taken so far, per option
   std::map<const CLI::Option*, std::vector<Text>> repeated;
+  std::optional<SwallowedName> swallowed;
+  const CLI::Option* lastApplied = nullptr;
   for (const CLI::Option* given : command.app->parse_order()) {
     size_t index = seen[given]++;
     const std::vector<std::string>& results = given->results();
@@ -380,11 +495,24 @@ void fillRequest(const Command& command, BatchRequest& request) {
         const CommandOption* tableOption = findSpec(entry, name);
         const size_t count = size_t(tableOption->valueCount());
         if (count == 0) {
-          applyOption(*tableOption, {}, repeated[given], request);
+          applyOption(*tableOption, {}, repeated[given], lastApplied == given, request);
+          lastApplied = given;
         } else if ((index + 1) % count == 0) {
           std::vector<std::string> values(results.begin() + long(index + 1 - count),
                                           results.begin() + long(index + 1));
-          applyOption(*tableOption, values, repeated[given], request);
+          applyOption(*tableOption, values, repeated[given], lastApplied == given, request);
+          lastApplied = given;
+          size_t next = 0;
+          for (const auto& value : tableOption->values) {
+            if (value.box.empty()) continue;
+            const std::string& typed = values[next++];
+            if (!swallowed && value.kind == ValueKind::Text && !typed.empty() &&
+                platform::pathExists(platform::utf8ToGbk(typed).value_or(Text()))) {
+              swallowed = SwallowedName{typed, tableOption->positional()
+                                                   ? str(value.name)
+                                                   : longName(name) + " 的值 " + str(value.name)};
+            }
+          }
         }
       }
     }
@@ -393,8 +521,20 @@ void fillRequest(const Command& command, BatchRequest& request) {
     const CommandOption* tableOption = findSpec(entry, name);
     const size_t count = tableOption ? size_t(tableOption->valueCount()) : 0;
     if (count > 1 && option->results().size() % count != 0) {
-      throw UsageError{longName(name) + ": needs " + std::to_string(count) + " values (" +
-                       typeName(*tableOption) + ")"};
+      throw UsageError{longName(name) + "：需要 " + std::to_string(count) + " 个值（" +
+                       typeName(*tableOption) + "）"};
+    }
+  }
+  checkOneOfRequired(command, entry, request);
+
+  // INPUT left out: standard input is read, unless that is surely not what was meant.
+  if (command.input->count() == 0) {
+    if (swallowed) {
+      throw UsageError{"没有给出输入文件，而“" + swallowed->value + "”是已有的文件，却被当作 " +
+                       swallowed->what + "。请先给出全部的值，再给出输入文件；读取标准输入请写 -"};
+    }
+    if (platform::isTerminal(platform::StandardStream::Input)) {
+      throw UsageError{"没有给出输入文件，而标准输入是终端。请给出输入文件；从终端读取请写 -"};
     }
   }
 
@@ -410,39 +550,74 @@ void fillRequest(const Command& command, BatchRequest& request) {
   }
   if (command.removed->count() > 0) {
     if (command.removed->results().back() == "-") {
-      throw UsageError{"--removed: give a file; standard output carries the result"};
+      throw UsageError{"--removed：请给出文件；标准输出用于结果"};
     }
     request.removed = path(command.removed, "--removed");
   }
   if (request.output && request.removed && *request.output == *request.removed) {
-    throw UsageError{"-o and --removed name the same file"};
+    throw UsageError{"-o 和 --removed 指向同一个文件"};
   }
   if (entry.writesItsOwnFiles && command.output->count() > 0) {
-    throw UsageError{"split: the parts are written into DIR; -o is not used"};
+    throw UsageError{"split：各部分写入 DIR，不使用 -o"};
   }
+}
+
+// CLI11's own errors, said in the tool's language.
+std::string parseErrorText(const CLI::ParseError& error, const std::vector<Command>& commands) {
+  if (dynamic_cast<const CLI::RequiredError*>(&error)) return "缺少操作。" + str(kHelpHint);
+  // CLI11 starts the text of a wrong count with the option's name.
+  const std::string what = error.what();
+  const std::string name = what.substr(0, what.find(':'));
+  for (const auto& command : commands) {
+    if (!command.app->parsed() || name.empty() || name.front() != '-') continue;
+    const CLI::Option* option = command.app->get_option_no_throw(name);
+    if (!option) continue;
+    if (option->get_type_size() == 0) return name + "：不带值";
+    std::string values = std::to_string(option->get_expected_min()) + " 个值";
+    if (!option->get_option_text().empty()) values += "（" + option->get_option_text() + "）";
+    return name + "：需要 " + values;
+  }
+  return "无法理解这些参数。" + str(kHelpHint);
 }
 
 }  // namespace
 
 int parseCommandLine(int argc, const char* const* argv, Console& console, BatchRequest& request) {
   CLI::App root{
-      "Runs one operation of the Quorvan text tool over INPUT (GBK text, one record "
-      "per line) and writes the result as 导出 does (CR LF after every line).",
+      "对 INPUT（GBK 文本，一行一条记录）执行 Quorvan 文本处理工具的一个操作，并像“导出”那样写出"
+      "结果（每行以 CR LF 结尾）。",
       str(kProgram)};
+  // Help in the window's language; the names of options and values stay as they are typed.
+  auto formatter = root.get_formatter();
+  formatter->label("Usage", "用法");
+  formatter->label("OPTIONS", "选项");
+  formatter->label("SUBCOMMAND", "操作");
+  formatter->label("Positionals", "参数");
+  root.set_help_flag("-h,--help", "显示帮助并退出")->group("选项");
+  root.add_flag("--version")->description("显示名称和版本并退出")->group("选项");
   root.require_subcommand(1, 1);
   root.footer(
-      "Run 'quorvan-cli OPERATION -h' for the options of an operation.\n"
-      "Exit status: 0 when the operation ran, 1 when a file could not be read or "
-      "written, 2 for a usage error or a refused setting.");
+      "'quorvan-cli 操作 -h' 列出一个操作的选项。\n"
+      "退出状态：0 操作已执行；1 文件无法读取或写入，或内存不足；2 用法错误或设置被拒绝；"
+      "读取结果的管道先关闭时，像被 SIGPIPE 终止一样结束（shell 中为 141），不显示信息。");
   std::vector<Command> commands = buildCommands(root);
 
+  if (argc >= 2 && std::string_view(argv[1]) == "--version") {
+    console.output(str(kProgram) + "（Quorvan文本处理工具）" + QUORVAN_VERSION);
+    return kExitRan;
+  }
   // CLI11 would only say that an operation is required.
-  if (argc >= 2 && argv[1][0] != '-' &&
+  const std::string_view first = argc >= 2 ? argv[1] : "";
+  if (first.size() > 1 && first[0] == '-' && !root.get_help_ptr()->check_name(argv[1])) {
+    console.error("“" + str(argv[1]) + "”：先写操作，再写它的选项（如 quorvan-cli sort -q）。" +
+                  "'quorvan-cli -h' 列出全部操作。");
+    return kExitRefused;
+  }
+  if (argc >= 2 && !(first.size() > 1 && first[0] == '-') &&
       std::none_of(
           commands.begin(), commands.end(),
           [name = std::string_view(argv[1])](const Command& c) { return c.name == name; })) {
-    console.error(str(kProgram) + ": '" + argv[1] +
-                  "' is not an operation; 'quorvan-cli -h' lists them.");
+    console.error("“" + str(argv[1]) + "”不是操作；'quorvan-cli -h' 列出全部操作。");
     return kExitRefused;
   }
   try {
@@ -452,8 +627,7 @@ int parseCommandLine(int argc, const char* const* argv, Console& console, BatchR
   } catch (const CLI::CallForAllHelp& help) {
     return root.exit(help) == 0 ? kExitRan : kExitRefused;
   } catch (const CLI::ParseError& error) {
-    console.error(str(kProgram) + ": " + error.what());
-    console.error("Run 'quorvan-cli -h' or 'quorvan-cli OPERATION -h' for help.");
+    console.error(parseErrorText(error, commands));
     return kExitRefused;
   }
 
@@ -462,10 +636,10 @@ int parseCommandLine(int argc, const char* const* argv, Console& console, BatchR
       if (command.app->parsed()) fillRequest(command, request);
     }
   } catch (const UsageError& error) {
-    console.error(str(kProgram) + ": " + error.text);
+    console.error(error.text);
     return kExitRefused;
   } catch (const PathError& error) {
-    console.error(str(kProgram) + ": " + error.text);
+    console.error(error.text);
     return kExitFileError;
   }
   return -1;

@@ -17,7 +17,24 @@ void Console::information(std::string_view utf8) {
   if (!quiet_) printLine(utf8);
 }
 
-void Console::error(std::string_view utf8) { printLine(utf8); }
+void Console::warning(std::string_view utf8) { printLine(utf8); }
+
+void Console::error(std::string_view utf8) {
+  std::string line = "quorvan-cli: ";
+  for (char c : utf8) {
+    if (c == '\n') {
+      line += ": ";
+    } else {
+      line += c;
+    }
+  }
+  printLine(line);
+}
+
+void Console::output(std::string_view utf8) {
+  platform::StreamWriter out(platform::StandardStream::Output);
+  if (out.usable() && out.write(utf8) && out.write("\n")) out.flush();
+}
 
 void Console::printLine(std::string_view utf8) {
   std::lock_guard lock(mutex_);

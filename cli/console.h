@@ -30,7 +30,13 @@ class Console {
 
   // One line (UTF-8) on standard error.
   void information(std::string_view utf8);
+  // Said even when quiet: data was left out.
+  void warning(std::string_view utf8);
+  // "quorvan-cli: " and the message on one line: a message of several lines (a path, then the
+  // system's reason) has its lines joined by ": ", so that a log keeps it whole.
   void error(std::string_view utf8);
+  // One line (UTF-8) on standard output: what the tool was asked for (its version).
+  void output(std::string_view utf8);
 
   // Shows a bar labelled `label` that follows `percent` until endPhase().
   void beginPhase(std::string_view label, const std::atomic<int32_t>& percent);

@@ -25,6 +25,9 @@ struct OptionValue {
   std::string_view box{};  // form name of the edit box ("编辑框12"); empty for an unused slot
   ValueKind kind = ValueKind::Text;
   std::string_view name{};  // the value's name in help and messages ("N")
+  // "\t" stands for a tab and "\\" for a backslash: a tab is awkward to type into a shell
+  // argument.
+  bool backslashEscapes = false;
 };
 
 // One word of a list option and the check box it ticks ("mobile" -> "选择框12").
@@ -48,8 +51,12 @@ struct CommandOption {
   // A comma-separated list of these words, each ticking its box.
   std::span<const OptionChoice> choices{};
   bool required = false;
-  // May be given several times; its values are joined with "|" into the one box.
+  // May be given several times: its values are joined with "|" into the one box, and its
+  // choices add up (the boxes it unticks are unticked only when another option came between).
   bool repeatable = false;
+  // One of the options so marked must be given (or their check boxes ticked with --set):
+  // without any of them the operation would run with nothing chosen.
+  bool oneOfRequired = false;
 
   bool positional() const { return !name.empty() && name.front() != '-'; }
   int valueCount() const {

@@ -65,11 +65,23 @@ int32_t toInt(TextView t) {
   return int32_t(value);
 }
 
-double toNumber(TextView t) {
-  Text s = toHalfWidth(t);
+namespace {
+
+// Where the integer that toInt reads in the half-width text s ends; 0 when it reads no digit.
+size_t integerEnd(const Text& s) {
   size_t pos = 0;
   while (pos < s.size() && isWhite(s[pos])) ++pos;
-  std::string number;
+  if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) ++pos;
+  const size_t digitsFrom = pos;
+  while (pos < s.size() && isAsciiDigit(s[pos])) ++pos;
+  return pos > digitsFrom ? pos : 0;
+}
+
+// Reads the real at the start of the half-width text s into `number` (strtod's form) and
+// returns where it ends; 0 when there is none.
+size_t scanDecimal(const Text& s, std::string& number) {
+  size_t pos = 0;
+  while (pos < s.size() && isWhite(s[pos])) ++pos;
   if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) number.push_back(s[pos++]);
   size_t digits = 0;
   for (; pos < s.size() && isAsciiDigit(s[pos]); ++pos, ++digits) number.push_back(s[pos]);
@@ -85,16 +97,38 @@ double toNumber(TextView t) {
       pos = at;
     }
   }
-  if (digits == 0) return 0.0;
+  if (digits == 0) return 0;
   if (pos < s.size() && (s[pos] == 'e' || s[pos] == 'E' || s[pos] == 'd' || s[pos] == 'D')) {
     size_t at = pos + 1;
     std::string exponent = "e";
     if (at < s.size() && (s[at] == '+' || s[at] == '-')) exponent.push_back(s[at++]);
     size_t start = at;
     for (; at < s.size() && isAsciiDigit(s[at]); ++at) exponent.push_back(s[at]);
-    if (at > start) number += exponent;
+    if (at > start) {
+      number += exponent;
+      pos = at;
+    }
   }
+  return pos;
+}
+
+}  // namespace
+
+double toNumber(TextView t) {
+  std::string number;
+  if (scanDecimal(toHalfWidth(t), number) == 0) return 0.0;
   return parseDecimal(number.c_str());
+}
+
+bool isWholeNumberText(TextView t, bool real) {
+  const Text s = toHalfWidth(t);
+  std::string number;
+  size_t end = real ? scanDecimal(s, number) : integerEnd(s);
+  if (end == 0) return false;
+  // "100." reads as 100 in both boxes.
+  if (end < s.size() && s[end] == '.' && isAsciiDigit(s[end - 1])) ++end;
+  while (end < s.size() && isWhite(s[end])) ++end;
+  return end == s.size();
 }
 
 Text numberToText(double x) {

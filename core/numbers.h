@@ -24,6 +24,11 @@ int32_t toInt(TextView t);
 // e/E/d/D]; a leading "." is allowed; 0 when there is none. No hexadecimal, inf or nan.
 double toNumber(TextView t);
 
+// True when toNumber (`real`) or toInt reads the whole of t: nothing but white space is left
+// after the number, or a point right after its digits ("100."). Lets a front end refuse a
+// typing error that the engine would read as a shorter number.
+bool isWholeNumberText(TextView t, bool real);
+
 // Decimal digits with a leading "-" when negative.
 template <std::integral Integer>
 Text numberToText(Integer n) {

@@ -129,12 +129,15 @@ constexpr CommandOption kOptions[] = {
      .caption = "保留移动/保留联通/保留电信/保留其他",
      .uncheckBoxes = {kKeepMobileBox, kKeepUnicomBox, kKeepTelecomBox, kKeepOtherBox,
                       kCustomModeBox},
-     .choices = kCarriers},
+     .choices = kCarriers,
+     .repeatable = true,
+     .oneOfRequired = true},
     {.name = "--prefixes",
      .caption = "保留自定义号段",
      .checkBox = kCustomModeBox,
      .uncheckBoxes = {kKeepMobileBox, kKeepUnicomBox, kKeepTelecomBox, kKeepOtherBox},
-     .values = {{{kCustomPrefixesBox, ValueKind::Text, "LIST"}}}},
+     .values = {{{kCustomPrefixesBox, ValueKind::Text, "LIST"}}},
+     .oneOfRequired = true},
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 constexpr CommandOption kCommon[] = {
     {.name = "-d,--delimiter",
      .caption = "分隔符",
-     .values = {{{kDelimiterBoxName, ValueKind::Text, "TEXT"}}}},
+     .values = {{{kDelimiterBoxName, ValueKind::Text, "TEXT", true}}}},
 };
 
 constexpr FileJobEntry kFileJobs[] = {

@@ -130,6 +130,45 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
 
 InputFile::~InputFile() { close(); }
 
+namespace {
+
+// Set once at start-up, before any thread reads it.
+bool streamsReadable = false;
+
+bool statPath(std::string_view gbkPath, struct stat& info) {
+  auto path = nativePath(gbkPath);
+  return path && !path->empty() && stat(path->c_str(), &info) == 0;
+}
+
+}  // namespace
+
+void readStreamsLikeStandardInput(bool enabled) { streamsReadable = enabled; }
+
+bool pathExists(std::string_view gbkPath) {
+  struct stat info {};
+  return statPath(gbkPath, info);
+}
+
+bool isStream(std::string_view gbkPath) {
+  struct stat info {};
+  return statPath(gbkPath, info) && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+bool InputFile::openStream(const std::string& path) {
+  // Blocking, as standard input is read: a FIFO opened without waiting for its writer would
+  // read as empty.
+  int fd = sysCalls().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  struct stat info {};
+  if (fd < 0 || fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    reason_ = errorText(fd < 0 || !S_ISDIR(info.st_mode) ? errno : EISDIR);
+    if (fd >= 0) sysCalls().close(fd);
+    return false;
+  }
+  fd_ = fd;
+  size_ = S_ISREG(info.st_mode) ? info.st_size : 0;
+  return true;
+}
+
 bool InputFile::open(std::string_view gbkPath) {
   close();
   reason_.clear();
@@ -137,6 +176,12 @@ bool InputFile::open(std::string_view gbkPath) {
   if (!path || gbkPath.empty()) {
     reason_ = gbkPath.empty() ? errorText(ENOENT) : kBadName;
     return false;
+  }
+  if (streamsReadable) {
+    struct stat info {};
+    if (stat(path->c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+      return openStream(*path);
+    }
   }
   // Non-blocking, so that opening a FIFO cannot hang; only regular files are kept.
   int fd = sysCalls().open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
@@ -206,6 +251,7 @@ AtomicFileWriter::~AtomicFileWriter() { abandon(); }
 
 bool AtomicFileWriter::fail(const char* what, int error) {
   reason_ = what ? std::string(what) : errorText(error);
+  error_ = error;
   failed_ = true;
   abandon();
   return false;
@@ -478,6 +524,15 @@ std::string programDirectory() {
 void ignoreWriteSignals() {
   signal(SIGXFSZ, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);
+}
+
+void endAsIfKilledBy(int signalNumber) {
+  signal(signalNumber, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signalNumber);
 }
 
 }  // namespace quorvan::platform

@@ -22,8 +22,19 @@ inline constexpr char kPathSeparator = '/';
 // folder + separator + name (no separator is doubled).
 std::string joinPath(std::string_view folder, std::string_view name);
 
+// Whether InputFile::open also reads pipes, FIFOs and devices, as standard input is read. The
+// window leaves them refused (opening a FIFO without a writer would block it); the batch tool
+// turns this on at start-up, before any thread, so that `<(...)` and a named pipe can be INPUT.
+void readStreamsLikeStandardInput(bool enabled);
+// True when the path names a file that exists as it is spelled (no wildcard is expanded).
+bool pathExists(std::string_view gbkPath);
+// True when the path names an existing pipe, FIFO, socket or device.
+bool isStream(std::string_view gbkPath);
+
 // A regular file opened for reading only. Folders, FIFOs and devices are refused before
-// anything could block on them. Not copyable; closes itself.
+// anything could block on them, unless readStreamsLikeStandardInput(true) was called: then a
+// FIFO is opened as `cat` opens it (waiting for its writer) and read to its end, size() 0.
+// Not copyable; closes itself.
 class InputFile {
  public:
   InputFile() = default;
@@ -48,6 +59,8 @@ class InputFile {
   const std::string& reason() const { return reason_; }
 
  private:
+  bool openStream(const std::string& path);
+
   int fd_ = -1;
   int64_t size_ = 0;
   std::string reason_;
@@ -93,6 +106,8 @@ class AtomicFileWriter {
   void abandon();
 
   const std::string& reason() const { return reason_; }
+  // The system's error number behind reason(); 0 when there is none (a name not in GBK).
+  int errorNumber() const { return error_; }
 
  private:
   bool flush();
@@ -115,6 +130,7 @@ class AtomicFileWriter {
   unsigned group_ = 0;
   std::string buffer_;
   std::string reason_;
+  int error_ = 0;
 };
 
 // True when writing to both paths would replace one and the same file: one regular file under
@@ -144,5 +160,9 @@ std::string programDirectory();
 // Process set-up for a tool that writes files: a file-size limit becomes a write error
 // (SIGXFSZ ignored) and a closed pipe becomes EPIPE (SIGPIPE ignored).
 void ignoreWriteSignals();
+// Ends the process by the signal's default action (unblocked and no longer ignored), as a
+// tool killed by it ends: the shell then sees 128 + the signal's number. Returns only if the
+// signal does not end the process.
+void endAsIfKilledBy(int signalNumber);
 
 }  // namespace quorvan::platform

@@ -35,6 +35,7 @@ bool isTerminal(StandardStream stream) { return isatty(int(stream)) == 1; }
 bool StreamWriter::fail(int error) {
   char text[256];
   reason_ = strerror_r(error, text, sizeof text);
+  error_ = error;
   failed_ = true;
   buffer_.clear();
   return false;

@@ -36,11 +36,14 @@ class StreamWriter {
   bool writeLine(std::string_view line);
   bool flush();
   const std::string& reason() const { return reason_; }
+  // The system's error number behind reason() (EPIPE: the reader went away).
+  int errorNumber() const { return error_; }
 
  private:
   bool fail(int error);
 
   int fd_;
+  int error_ = 0;
   bool failed_ = false;
   std::string buffer_;
   std::string reason_;

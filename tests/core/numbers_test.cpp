@@ -58,6 +58,38 @@ TEST(ToNumber, ReadsTheLeadingDecimal) {
   for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(toNumber(text), value) << text;
 }
 
+// A front end accepts a typed number only when the engine reads all of it.
+TEST(IsWholeNumberText, AcceptsWhatTheEngineReadsWhole) {
+  struct Case {
+    std::string text;
+    bool real;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"1e3", true, true},
+      {"1D3", true, true},
+      {"-.25e+2", true, true},
+      {" 12 ", true, true},
+      {"100.", true, true},
+      {"\xA3\xB1\xA3\xAE\xA3\xB5", true, true},
+      {"2e", true, false},
+      {"1.e5", true, false},
+      {"3.5kg", true, false},
+      {"", true, false},
+      {".", true, false},
+      {"-", true, false},
+      {"1e3", false, false},
+      {"+7", false, true},
+      {"\xA3\xAD"
+       "5",
+       false, true},
+      {"1.5", false, false},
+      {"100.", false, true},
+      {"0x1A", false, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isWholeNumberText(c.text, c.real), c.whole) << c.text;
+}
+
 TEST(NumberToText, WritesIntegersAndShortDoubles) {
   EXPECT_EQ(numberToText(-5), "-5");
   EXPECT_EQ(numberToText(int64_t(0)), "0");

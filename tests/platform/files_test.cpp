@@ -39,6 +39,33 @@ TEST(InputFile, ReadsOnlyRegularFiles) {
   }
 }
 
+// The batch tool's setting: a FIFO is waited for and read to its end, a folder still refused.
+TEST(InputFile, ReadsStreamsWhenAskedTo) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  readStreamsLikeStandardInput(true);
+  pid_t writer = fork();
+  if (writer == 0) {
+    usleep(200000);  // the reader opens first and must wait, not read an empty pipe
+    writeFile(dir.file("fifo"), "a\r\nb\r\n");
+    _exit(0);
+  }
+  InputFile file;
+  const bool opened = file.open(dir.file("fifo"));
+  std::string read;
+  char buffer[4];
+  for (int64_t got; opened && (got = file.read(buffer, sizeof buffer)) > 0;)
+    read.append(buffer, size_t(got));
+  waitpid(writer, nullptr, 0);
+  InputFile folder;
+  const bool folderOpened = folder.open(dir.path());
+  readStreamsLikeStandardInput(false);
+  EXPECT_TRUE(opened) << file.reason();
+  EXPECT_EQ(file.size(), 0);
+  EXPECT_EQ(read, "a\r\nb\r\n");
+  EXPECT_FALSE(folderOpened);
+}
+
 TEST(AtomicFileWriter, ReplacesTheTargetWholeAndKeepsItsMode) {
   TempDir dir;
   std::string target = dir.file("out.txt");

@@ -8,10 +8,10 @@ source "$(dirname "$0")/common.bash"
 printf 'b\r\na\r\n' > in.txt
 
 expect_status 1 "$cli" sort -q in.txt > /dev/full 2> full.err
-same_bytes full.err '注意：无法写入文件：标准输出\nNo space left on device\n'
+same_bytes full.err 'quorvan-cli: 注意：无法写入文件：标准输出: No space left on device\n'
 
 expect_status 1 "$cli" sort -q in.txt >&- 2> closed.err
-same_bytes closed.err '注意：无法写入文件：标准输出\nBad file descriptor\n'
+same_bytes closed.err 'quorvan-cli: 注意：无法写入文件：标准输出: Bad file descriptor\n'
 
 # With standard error closed, no file the tool opens may take its place and receive the messages.
 expect_status 0 "$cli" sort in.txt -o closed-err.txt 2>&-
@@ -19,14 +19,24 @@ same_bytes closed-err.txt 'a\r\nb\r\n'
 expect_status 0 "$cli" sort -q in.txt -o closed-in.txt <&-
 rm closed-in.txt
 expect_status 1 "$cli" sort -o closed-in.txt <&- 2> closed-in.err
-same_bytes closed-in.err '注意：无法读取文件：标准输入\nBad file descriptor\n'
+same_bytes closed-in.err 'quorvan-cli: 注意：无法读取文件：标准输入: Bad file descriptor\n'
 [ -e closed-in.txt ] && fail "a run without input wrote its output"
 
+# A reader that goes away ends the run as it ends the tools beside it: killed by SIGPIPE,
+# without a word, and the removed lines' file (published with the result or not at all) is
+# not written.
 seq 1 300000 > many.txt
-"$cli" sort -q many.txt 2> pipe.err | head -c 10 > /dev/null
+"$cli" dedupe -q many.txt --removed gone.txt 2> pipe.err | head -c 10 > /dev/null
 status=${PIPESTATUS[0]}
-[ "$status" = 1 ] || fail "closed pipe: exit status $status"
-same_bytes pipe.err '注意：无法写入文件：标准输出\nBroken pipe\n'
+[ "$status" = 141 ] || fail "closed pipe: exit status $status"
+same_bytes pipe.err ''
+[ -e gone.txt ] && fail "a run whose reader went away wrote the removed lines"
+[ -z "$(ls -A | grep '^\.')" ] || fail "left behind: $(ls -A | grep '^\.')"
+# The same for -o naming a pipe.
+"$cli" sort -q many.txt -o >(head -c 10 > /dev/null) 2> pipe.err
+status=$?
+[ "$status" = 141 ] || fail "closed pipe as -o: exit status $status"
+same_bytes pipe.err ''
 
 if [ "$(id -u)" = 0 ]; then
   as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
@@ -35,18 +45,18 @@ if [ "$(id -u)" = 0 ]; then
 
   mkdir shared/locked && chmod 555 shared/locked
   expect_status 1 as_nobody "$cli" sort -q shared/in.txt -o shared/locked/out.txt 2> locked.err
-  same_bytes locked.err '注意：无法写入文件：shared/locked/out.txt\nPermission denied\n'
+  same_bytes locked.err 'quorvan-cli: 注意：无法写入文件：shared/locked/out.txt: Permission denied\n'
   [ -z "$(ls -A shared/locked)" ] || fail "something was created in the locked folder"
 
   printf 'old\r\n' > shared/readonly.txt && chmod 444 shared/readonly.txt
   expect_status 1 as_nobody "$cli" sort -q shared/in.txt -o shared/readonly.txt 2> readonly.err
-  same_bytes readonly.err '注意：无法写入文件：shared/readonly.txt\nPermission denied\n'
+  same_bytes readonly.err 'quorvan-cli: 注意：无法写入文件：shared/readonly.txt: Permission denied\n'
   same_bytes shared/readonly.txt 'old\r\n'
 
   cp in.txt shared/secret.txt && chmod 000 shared/secret.txt
   printf 'old\r\n' > shared/out.txt && chmod 666 shared/out.txt
   expect_status 1 as_nobody "$cli" sort -q shared/secret.txt -o shared/out.txt 2> secret.err
-  same_bytes secret.err '注意：无法读取文件：shared/secret.txt\nPermission denied\n'
+  same_bytes secret.err 'quorvan-cli: 注意：无法读取文件：shared/secret.txt: Permission denied\n'
   same_bytes shared/out.txt 'old\r\n'
   [ "$(ls -A shared | tr '\n' ' ')" = "in.txt locked out.txt readonly.txt secret.txt " ] ||
     fail "files left in shared: $(ls -A shared)"

@@ -36,7 +36,7 @@ same_bytes piped.txt 'b\r\n'
 same_bytes deduped.txt 'b\r\na\r\n'
 [ -p removed.fifo ] || fail "the pipe was replaced"
 expect_status 1 "$cli" sort -q in.txt -o /dev/full 2> full.err
-same_bytes full.err '注意：无法写入文件：/dev/full\nNo space left on device\n'
+same_bytes full.err 'quorvan-cli: 注意：无法写入文件：/dev/full: No space left on device\n'
 rm removed.fifo deduped.txt piped.txt substituted.txt full.err
 
 # One file under two names is refused before any work, and nothing changes.
@@ -44,7 +44,7 @@ printf 'old\r\n' > same.txt
 ln -s same.txt same-link.txt
 for removed in ./same.txt "$PWD/same.txt" same-link.txt real/../same.txt; do
   expect_status 2 "$cli" dedupe -q in.txt -o same.txt --removed "$removed" 2> same.err
-  same_bytes same.err 'quorvan-cli: -o and --removed name the same file\n'
+  same_bytes same.err 'quorvan-cli: -o 和 --removed 指向同一个文件\n'
 done
 same_bytes same.txt 'old\r\n'
 expect_status 2 "$cli" dedupe -q in.txt -o new.txt --removed ./new.txt 2> same.err
@@ -76,7 +76,7 @@ exec 3>&-
 wait $tool
 status=$?
 [ "$status" = 1 ] || fail "a result that could not take its place: exit status $status"
-grep -q '^注意：无法写入文件：out.txt$' became.err || fail "message: $(cat became.err)"
+grep -q '^quorvan-cli: 注意：无法写入文件：out.txt: ' became.err || fail "message: $(cat became.err)"
 same_bytes removed.txt 'old removed\r\n'
 no_hidden .
 finish
