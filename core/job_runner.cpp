@@ -4,6 +4,7 @@
 
 #include "core/job_frame.h"
 #include "core/worker_thread.h"
+#include "platform/interrupts.h"
 
 namespace quorvan {
 
@@ -68,6 +69,10 @@ void dispatchOperation(EngineState& state, JobHost& host,
     return;
   }
   host.showMessage(gbk("请选择操作！"), MessageIcon::Information);
+}
+
+void endNowIfAJobRuns(const EngineState& state, int status) {
+  if (!state.gate.idle()) platform::endRemovingTemporaries(status);
 }
 
 }  // namespace quorvan

@@ -25,4 +25,10 @@ void disableForStart(JobHost& host, FrameKind frame);
 void dispatchOperation(EngineState& state, JobHost& host,
                        std::span<const OperationDescriptor* const> table);
 
+// Called as the program ends. When a job still runs, the process ends at once with `status`
+// instead of waiting for it: the job's temporary files go and nothing it was writing is
+// published (a group of files already being published is published whole first); the working
+// lines go with the process. Returns when no job runs.
+void endNowIfAJobRuns(const EngineState& state, int status);
+
 }  // namespace quorvan

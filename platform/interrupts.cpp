@@ -35,13 +35,15 @@ class TemporaryRegistry {
     name.linked_ = false;
   }
 
-  static void onSignal(int signal) {
+  static void onSignal(int signal) { end(128 + signal); }
+
+  [[noreturn]] static void end(int status) {
     // Waits for a publishing section on another thread; the lock is never given back, so no
     // name changes after this point.
     while (locked_.test_and_set(std::memory_order_acquire)) {
     }
     for (const TemporaryName* name = first_; name; name = name->next_) unlink(name->path_.c_str());
-    _exit(128 + signal);
+    _exit(status);
   }
 
  private:
@@ -72,6 +74,13 @@ void removeTemporariesOnSignal() {
     if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     sigaction(signal, &action, nullptr);
   }
+}
+
+void endRemovingTemporaries(int status) {
+  // No signal handler may start on this thread while it holds the lock for good.
+  const sigset_t set = interruptSet();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  TemporaryRegistry::end(status);
 }
 
 PublishingSection::PublishingSection() {

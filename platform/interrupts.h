@@ -18,6 +18,11 @@ namespace quorvan::platform {
 // starts.
 void removeTemporariesOnSignal();
 
+// Ends the process at once with `status`, as the handler does: waits for a publishing section
+// on another thread, unlinks every registered name, and calls _exit. For a program that must
+// not wait for a job of its own. Call it outside any PublishingSection.
+[[noreturn]] void endRemovingTemporaries(int status);
+
 class TemporaryRegistry;
 
 // One registered name. The owner changes it only through hold() and release(), from any

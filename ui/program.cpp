@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/engine_state.h"
+#include "core/job_runner.h"
 #include "platform/files.h"
 #include "ui/main_window.h"
 #include "ui/program_font.h"
@@ -56,7 +57,10 @@ int runProgram(QApplication& app) {
   QObject::connect(&window, &MainWindow::closed, &app, &QApplication::quit);
   window.show();
   if (command.file) window.importFile(*command.file);
-  return app.exec();
+  const int status = app.exec();
+  // Closed while a job runs: the window is gone, and the user does not wait for the job.
+  endNowIfAJobRuns(state, status);
+  return status;
 }
 
 }  // namespace quorvan::ui

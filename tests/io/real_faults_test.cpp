@@ -18,6 +18,7 @@
 #include <string>
 
 #include "core/engine_state.h"
+#include "core/job_runner.h"
 #include "io/import_export.h"
 #include "io/merge_split.h"
 #include "platform/files.h"
@@ -508,6 +509,46 @@ TEST(RealFaults, AnInterruptWhilePublishingASplitWaitsForEveryPart) {
   EXPECT_EQ(readFile(dir.file("2_in.txt")), "2\r\n");
   EXPECT_EQ(readFile(dir.file("3_in.txt")), "3\r\n");
   EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"1_in.txt", "2_in.txt", "3_in.txt"}));
+}
+
+// The program ends while an export runs on its job thread: the process ends at once with the
+// program's status, the old file stays and the half-written temporary file goes.
+TEST(RealFaults, EndingTheProgramDuringAnExportPublishesNothing) {
+  TempDir dir;
+  writeFile(dir.file("out.txt"), "old");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  static int signalFd;
+  signalFd = ready[1];
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    platform::sysCalls().write = [](int fd, const void* b, size_t n) -> ssize_t {
+      ssize_t put = platform::realSysCalls().write(fd, b, n);
+      char c = 1;
+      (void)!::write(signalFd, &c, 1);
+      for (;;) pause();
+      return put;
+    };
+    EngineState state;
+    state.store.workingLines = manyLines(30000);
+    RecordingHost host;
+    host.answerDialog(dir.file("out.txt"));
+    if (!startJob(state, host, ExportLines, FrameKind::File)) _exit(3);
+    char c = 0;
+    if (read(ready[0], &c, 1) != 1) _exit(4);
+    endNowIfAJobRuns(state, 0);
+    _exit(5);
+  }
+  close(ready[1]);
+  EXPECT_EQ(exitStatusOf(child), 0);
+  close(ready[0]);
+  EXPECT_EQ(readFile(dir.file("out.txt")), "old");
+  EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"out.txt"});
+
+  // With no job running it only returns.
+  EngineState idle;
+  endNowIfAJobRuns(idle, 0);
 }
 
 }  // namespace
