@@ -271,24 +271,31 @@ void installInterruptHandler() {
   platform::removeTemporariesOnSignal();
 }
 
+// In a child: the first block written to any file says so on `signalFd`, and its thread then
+// stops for good.
+void stopAtTheFirstWrite(int fd) {
+  static int signalFd;
+  signalFd = fd;
+  platform::sysCalls().write = [](int to, const void* bytes, size_t size) -> ssize_t {
+    ssize_t put = platform::realSysCalls().write(to, bytes, size);
+    char c = 1;
+    (void)!::write(signalFd, &c, 1);
+    for (;;) pause();
+    return put;
+  };
+}
+
 // A forked child exporting many lines to `path`, stopped for good once its first block has
 // reached the temporary file; returns when it has (-1 when no child could be started).
 pid_t startExportStoppedAtItsFirstBlock(const std::string& path, bool withInterruptHandler) {
   int ready[2];
   if (pipe(ready) != 0) return -1;
-  static int signalFd;
-  signalFd = ready[1];
+  const int signalFd = ready[1];
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
     if (withInterruptHandler) installInterruptHandler();
-    platform::sysCalls().write = [](int fd, const void* b, size_t n) -> ssize_t {
-      ssize_t put = platform::realSysCalls().write(fd, b, n);
-      char c = 1;
-      (void)!::write(signalFd, &c, 1);
-      for (;;) pause();
-      return put;
-    };
+    stopAtTheFirstWrite(signalFd);
     EngineState state;
     state.store.workingLines = manyLines(30000);
     exportTo(state, path);
@@ -518,18 +525,11 @@ TEST(RealFaults, EndingTheProgramDuringAnExportPublishesNothing) {
   writeFile(dir.file("out.txt"), "old");
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
-  static int signalFd;
-  signalFd = ready[1];
+  const int signalFd = ready[1];
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
-    platform::sysCalls().write = [](int fd, const void* b, size_t n) -> ssize_t {
-      ssize_t put = platform::realSysCalls().write(fd, b, n);
-      char c = 1;
-      (void)!::write(signalFd, &c, 1);
-      for (;;) pause();
-      return put;
-    };
+    stopAtTheFirstWrite(signalFd);
     EngineState state;
     state.store.workingLines = manyLines(30000);
     RecordingHost host;
