@@ -199,12 +199,12 @@ void applyOrder(std::span<LineHandle> texts, std::span<const uint32_t> order) {
 
 namespace {
 
-// Lines a block of a whole-line sort holds at most: its entries (24 bytes a line) and ordered
-// handles take 128 MiB a thread.
-constexpr size_t kSortBlockLines = size_t(1) << 22;
-// Blocks a list sorted on two threads is cut into at least: the two threads' work space for
-// their blocks then takes no more than the one set of handles that the merge writes.
-constexpr size_t kFewestBlocks = 8;
+// A whole-line sort on two threads cuts the list into this many blocks: the entries and ordered
+// handles of one block for each thread (32 bytes a line) then fit in the handles that the merge
+// writes afterwards (8 bytes a line), and more blocks would only make the merge longer.
+constexpr size_t kSortBlocks = 8;
+// No limit on the lines of a block but the one tests set.
+constexpr size_t kSortBlockLines = SIZE_MAX;
 std::atomic<size_t> sortBlockLines{kSortBlockLines};
 
 // Sorts the handles of one block in place, through entries and ordered handles of the caller's.
@@ -289,7 +289,11 @@ void mergeRuns(std::span<const LineHandle* const> starts, std::span<const LineHa
     std::construct_at(out + i, runs[winner].line);
     advance(runs[winner]);
     for (size_t node = (winner + k) / 2; node >= 1; node /= 2) {
-      if (runLess(runs[losers[node]], runs[winner])) std::swap(losers[node], winner);
+      // Selects rather than a branch: which run wins is a coin toss to the processor.
+      const size_t other = losers[node];
+      const bool otherWins = runLess(runs[other], runs[winner]);
+      losers[node] = otherWins ? winner : other;
+      winner = otherWins ? other : winner;
     }
     if (progress && i % kProgressEvery == kProgressEvery - 1) {
       progress->store(from + int32_t(int64_t(to - from) * int64_t(i) / int64_t(total)),
@@ -376,8 +380,8 @@ void sortTexts(std::span<LineHandle> texts, bool descending, std::atomic<int32_t
   const size_t most = sortBlockLines.load(std::memory_order_relaxed);
   const size_t middle = twoHalvesMiddle(n);
   const size_t threads = middle < n ? 2 : 1;
-  size_t blocks = std::max<size_t>(1, (n + most - 1) / most);
-  if (threads == 2) blocks = std::max(kFewestBlocks, blocks + blocks % 2);
+  size_t blocks = std::max<size_t>(1, n / most + (n % most != 0));
+  if (threads == 2) blocks = std::max(kSortBlocks, blocks + blocks % 2);
   const size_t blockLines = (n + blocks - 1) / blocks;
   std::vector<const LineHandle*> starts;
   std::vector<const LineHandle*> ends;
