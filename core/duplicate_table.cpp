@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <random>
 
 #include "core/compare_text.h"
@@ -93,16 +94,34 @@ void DuplicateTable::build() {
   seed_ = drawSeed(this);
 }
 
+namespace {
+
+// At most 3/4 of the slots are in use: linear probing stays short (a miss scans about 8 slots,
+// one or two cache lines, when the table is that full).
+bool tooFull(size_t entries, size_t slots) { return entries * 4 > slots * 3; }
+
+}  // namespace
+
 void DuplicateTable::startRun(size_t texts) {
   build();
   entries_ = 0;
   size_t fits = kFirstSlots;
-  while (fits < texts * 2) fits *= 2;
-  if (slotCount() > 2 * fits) {
-    slots_.reset();
+  while (tooFull(texts, fits)) fits *= 2;
+  if (slotCount() < fits || slotCount() > 2 * fits) {
+    slots_.reset();  // before the new slots are allocated: never both at once
     allocate(fits);
   } else {
     std::memset(static_cast<void*>(slots_.get()), 0, slotCount() * sizeof(Slot));
+  }
+}
+
+void DuplicateTable::endRun() {
+  if (slotCount() <= kMostKeptSlots) return;
+  slots_.reset();
+  try {
+    allocate(kFirstSlots);
+  } catch (const std::bad_alloc&) {
+    // Left unbuilt; the next run builds it.
   }
 }
 
@@ -137,7 +156,7 @@ int32_t DuplicateTable::findOrEnter(Texts texts, TextView text, uint64_t hash, i
       return slot.position;
     }
   }
-  if ((entries_ + 1) * 8 > slotCount() * 5) {
+  if (tooFull(entries_ + 1, slotCount())) {
     grow();
     at = homeOf(hash);
     while (slots_[at].position != 0) at = (at + 1) & mask_;
@@ -188,6 +207,7 @@ int32_t markEqualTexts(DuplicateTable& table, Texts texts, std::vector<bool>& ma
       ++distinct;
     }
   }
+  table.endRun();
   return distinct;
 }
 

@@ -6,10 +6,12 @@
 // are compared byte by byte only when those bits agree. The hash is keyed by a seed drawn when
 // the table is built, so no set of texts (texts sharing a CRC-32 included) can be made to
 // share slots; which texts are duplicates never depends on the seed. A text's home slot is
-// given by the top bits of its hash, so the table doubles without reading a text again. The
-// slot count grows with the distinct texts (at most 5/8 of the slots are used) and is kept for
-// later runs unless it is far more than a run needs. One instance lives in EngineState; only
-// the running job uses it.
+// given by the top bits of its hash, so the table doubles without reading a text again. A run
+// sizes the slots once for its line count (at most 3/4 of them used even when every line is
+// distinct): growing while the run goes would briefly hold the old slots beside the new ones,
+// and at a hundred million lines those are hundreds of megabytes. Slots are kept for later runs
+// unless they are far more than a run needs or too many to leave idle. One instance lives in
+// EngineState; only the running job uses it.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -27,6 +29,9 @@ uint64_t textHash(TextView text, uint64_t seed);
 class DuplicateTable {
  public:
   static constexpr size_t kFirstSlots = size_t(1) << 17;
+  // Slots kept once a run ends: more would stay with the process, unused, through whatever
+  // the user does next (8 MiB).
+  static constexpr size_t kMostKeptSlots = size_t(1) << 20;
 
   DuplicateTable() = default;
   DuplicateTable(const DuplicateTable&) = delete;
@@ -37,9 +42,13 @@ class DuplicateTable {
   void build();
   bool built() const { return slots_ != nullptr; }
 
-  // Empties the table for a run over `texts` lines: keeps the slots unless they are more than
-  // twice what such a run could fill. May throw std::bad_alloc.
+  // Empties the table for a run over `texts` lines, with room for all of them: keeps the slots
+  // when they are enough and at most twice what such a run needs. May throw std::bad_alloc (the
+  // table may then be left unbuilt).
   void startRun(size_t texts);
+  // Gives back slots beyond kMostKeptSlots once a run is over; the table is left unbuilt if
+  // even its first slots cannot be had.
+  void endRun();
 
   size_t slotCount() const { return built() ? mask_ + 1 : 0; }
   // Distinct texts entered in this run.
@@ -80,8 +89,9 @@ void initDuplicateTable(DuplicateTable& table);
 // One pass over texts: marks[j] = true for every text equal to a non-empty text at an earlier
 // position; empty texts are never marked, entered or counted. marks must have one entry per
 // text, all false (one bit each: ten million lines take about 1 MiB). Returns the number of
-// distinct non-empty texts. Sets progressPercent to j / N x 100 after line j. Empties the table
-// first; may throw std::bad_alloc when the table cannot grow (the marks are then incomplete).
+// distinct non-empty texts. Sets progressPercent to j / N x 100 after line j. Sizes the table
+// for the texts first and gives large slots back at the end; may throw std::bad_alloc when the
+// slots cannot be had (the marks are then incomplete).
 int32_t markDuplicates(DuplicateTable& table, std::span<const TextView> texts,
                        std::vector<bool>& marks, std::atomic<int32_t>& progressPercent);
 int32_t markDuplicates(DuplicateTable& table, std::span<const LineHandle> texts,

@@ -29,7 +29,13 @@ void applyOrder(std::span<TextView> texts, std::span<const uint32_t> order);
 void applyOrder(std::span<LineHandle> texts, std::span<const uint32_t> order);
 
 // Sorts the texts by compareText, ascending or descending. Progress runs from `from` to `to`.
+// Beside the texts it takes 8 bytes a line, and a few tens of MiB for its blocks.
 void sortTexts(std::span<LineHandle> texts, bool descending, std::atomic<int32_t>& progress,
                int32_t from, int32_t to);
+
+// For tests and fuzz targets only: sortTexts cuts lists into blocks of at most `lines` lines
+// from now on (0: the usual size), so that short inputs meet many blocks and their merge.
+// Change it only while no sort runs.
+void setSortBlockLinesForTesting(size_t lines);
 
 }  // namespace quorvan

@@ -1,7 +1,7 @@
 // The shipped whole-line sort (sortTexts) against the step-by-step reference and std::sort: the
 // same lines in the same byte order, ascending or descending, handles moved and no byte copied,
-// and the progress left at its mark. The first byte picks the two-thread threshold, so that
-// short inputs also take the two-thread sort and merge.
+// and the progress left at its mark. The first bytes pick the two-thread threshold and the block
+// size, so that short inputs also take the two-thread sort and the merge of many blocks.
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -21,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput input(data, size);
   const uint8_t threshold = input.byte();
   setTwoHalvesFromForTesting(threshold == 0 ? kTwoHalvesFrom : size_t(threshold % 32));
-  const bool descending = input.byte() & 1;
+  const uint8_t flags = input.byte();
+  const bool descending = flags & 1;
+  // Blocks of 1 to 127 lines, or the usual size: the merge of many runs on short inputs.
+  setSortBlockLinesForTesting(flags & 2 ? size_t(flags >> 1) : 0);
   const int32_t from = input.byte() % 101;
   const int32_t to = std::max<int32_t>(from, input.byte() % 101);
   EngineState fast;

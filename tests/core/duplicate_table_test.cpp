@@ -89,28 +89,43 @@ TEST(MarkDuplicates, TextsSharingOneCrc32AreLookedUpAtOnce) {
   EXPECT_EQ(m.marks, expected);
 }
 
-TEST(MarkDuplicates, SlotsGrowWithDistinctTextsAndAreKeptForLikeRuns) {
+TEST(MarkDuplicates, SlotsAreSizedForTheLinesAndKeptForLikeRuns) {
   DuplicateTable table;
   initDuplicateTable(table);
   EXPECT_EQ(table.slotCount(), DuplicateTable::kFirstSlots);
   std::vector<std::string> numbers;
   for (int i = 0; i < 300000; ++i) numbers.push_back(std::to_string(i % 100000));
   std::vector<TextView> texts(numbers.begin(), numbers.end());
-  // Many lines, few distinct texts: no growth.
+  // Room for every line to be distinct (3/4 of 2^19 slots), however few are.
   Marked m = mark(table, texts);
   EXPECT_EQ(m.distinct, 100000);
-  EXPECT_EQ(table.slotCount(), DuplicateTable::kFirstSlots * 2);  // 100,000 > 5/8 of 2^17
+  EXPECT_EQ(table.slotCount(), size_t(1) << 19);
   for (int i = 0; i < 300000; ++i) numbers[size_t(i)] = std::to_string(i);
   texts.assign(numbers.begin(), numbers.end());
   m = mark(table, texts);
   EXPECT_EQ(m.distinct, 300000);
   EXPECT_EQ(table.slotCount(), size_t(1) << 19);
   EXPECT_EQ(table.entries(), 300000u);
-  // A run of the same size keeps the room; a far smaller run gives it back.
+  // A smaller run that still needs over half the room keeps it; a far smaller one gives it back.
+  texts.resize(200000);
   m = mark(table, texts);
+  EXPECT_EQ(m.distinct, 200000);
   EXPECT_EQ(table.slotCount(), size_t(1) << 19);
   m = mark(table, {"x", "x"});
   EXPECT_EQ(m.marks, (std::vector<int>{0, 1}));
+  EXPECT_EQ(table.slotCount(), DuplicateTable::kFirstSlots);
+}
+
+TEST(MarkDuplicates, SlotsBeyondWhatIsKeptAreGivenBackWhenTheRunEnds) {
+  // Empty texts are skipped, but the run is sized for its lines: 4/3 of them is over 2^20.
+  const size_t lines = DuplicateTable::kMostKeptSlots / 4 * 3 + 1;
+  std::vector<TextView> texts(lines);
+  texts[0] = "a";
+  texts[lines - 1] = "a";
+  DuplicateTable table;
+  Marked m = mark(table, texts);
+  EXPECT_EQ(m.distinct, 1);
+  EXPECT_EQ(m.marks[lines - 1], 1);
   EXPECT_EQ(table.slotCount(), DuplicateTable::kFirstSlots);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/line_list.h"
+#include "core/two_halves.h"
 
 namespace quorvan {
 namespace {
@@ -63,6 +64,55 @@ TEST(FastSort, SortTextsGoesEitherWayAndEndsTheProgressAtItsMark) {
     if (descending) std::reverse(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, expected) << descending;
   }
+}
+
+TEST(FastSort, SortTextsMergesBlocksOfAnySizeOnOneAndTwoThreads) {
+  struct Case {
+    size_t count;
+    size_t blockLines;
+    size_t twoHalvesFrom;
+    bool allEqual;
+  };
+  const Case cases[] = {
+      {1, 1, kTwoHalvesFrom, false},
+      {2, 1, kTwoHalvesFrom, false},
+      {1001, 7, kTwoHalvesFrom, false},
+      {1001, 1000, kTwoHalvesFrom, false},
+      {1000, 1000, 4, false},
+      {1001, 1000, 4, false},
+      {3, 1, 2, false},
+      {997, 13, 4, false},
+      {500, 9, 4, true},  // every line equal: the two threads' cut lies among them
+      {500, 9, kTwoHalvesFrom, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> texts = trickyTexts(c.count, unsigned(c.count + c.blockLines));
+    if (c.allEqual) texts.assign(c.count, "13800138001380013800");
+    std::vector<std::string> expected = texts;
+    std::sort(expected.begin(), expected.end());
+    setSortBlockLinesForTesting(c.blockLines);
+    setTwoHalvesFromForTesting(c.twoHalvesFrom);
+    for (bool descending : {false, true}) {
+      LineList lines;
+      for (const std::string& text : texts) lines.append(text);
+      std::vector<const char*> before;
+      for (TextView line : lines) before.push_back(line.data());
+      std::atomic<int32_t> progress{0};
+      sortTexts(lines.handles(), descending, progress, 0, 100);
+      EXPECT_EQ(progress.load(), 100);
+      std::vector<std::string> sorted(lines.begin(), lines.end());
+      if (descending) std::reverse(sorted.begin(), sorted.end());
+      EXPECT_EQ(sorted, expected) << c.count << " lines in blocks of " << c.blockLines;
+      // Handles moved, no byte copied, none lost or doubled.
+      std::vector<const char*> after;
+      for (TextView line : lines) after.push_back(line.data());
+      std::sort(before.begin(), before.end());
+      std::sort(after.begin(), after.end());
+      EXPECT_EQ(after, before);
+    }
+  }
+  setSortBlockLinesForTesting(0);
+  setTwoHalvesFromForTesting(kTwoHalvesFrom);
 }
 
 TEST(FastSort, NumbersByValueAndEqualNeighboursFound) {

@@ -189,8 +189,8 @@ TEST(RemoveDuplicatesByColumn, RefusesWithoutDelimiterOrColumnAndChangesNothing)
   }
 }
 
-// Runs the job with no room left for the duplicate table to grow to what 300,000 distinct keys
-// need; true when nothing changed and the user was told.
+// Runs the job with no room left for the duplicate table's slots for 400,000 lines; true when
+// nothing changed and the user was told.
 bool runsOutOfMemorySafely(JobBody body) {
   EngineState state;
   Lines lines;
@@ -202,7 +202,7 @@ bool runsOutOfMemorySafely(JobBody body) {
   host.setText(kColumnBox, "1");
   host.showMessage(gbk("warm-up"), MessageIcon::Information);  // opens the converter
   host.clearCalls();
-  // Room for small allocations and the table's first slots, none for the slots it grows to.
+  // Room for small allocations and the table's first slots, none for the slots the run needs.
   if (!testing::limitAddressSpaceToCurrentPlus(4u << 20)) return false;
   Job job(state, host);
   runJobBody(job, body);
