@@ -38,6 +38,7 @@
 #include "ui/links.h"
 #include "ui/list_items.h"
 #include "ui/program_font.h"
+#include "ui/spaced_check_box.h"
 #include "ui/tracked_jobs.h"
 #include "ui/virtual_list.h"
 
@@ -235,7 +236,11 @@ QWidget* MainWindow::makeControl(QWidget* parent, const ControlSpec& placed) {
       }
       break;
     case ControlKind::CheckBox:
-      widget = new QCheckBox(caption, parent);
+      if (SpacedCheckBox::hasSpaceRuns(caption)) {
+        widget = new SpacedCheckBox(caption, parent);
+      } else {
+        widget = new QCheckBox(caption, parent);
+      }
       break;
     case ControlKind::Separator: {
       auto* line = new QFrame(parent);
