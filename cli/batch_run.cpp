@@ -8,6 +8,7 @@
 
 #include "cli/command_line.h"
 #include "cli/headless_host.h"
+#include "cli/reference_pages.h"
 #include "core/engine_state.h"
 #include "core/job_frame.h"
 #include "core/job_runner.h"
@@ -285,6 +286,15 @@ int runCommandLine(int argc, const char* const* argv) {
   platform::occupyClosedStandardStreams();
   // INPUT, the comparison file and the files to merge may be pipes, `<(...)` among them.
   platform::readStreamsLikeStandardInput(true);
+  // Build-time modes, left out of the help: the manual page and the completion script.
+  if (argc == 2 &&
+      (std::string_view(argv[1]) == "--man" || std::string_view(argv[1]) == "--bash-completion")) {
+    const HelpModel model = helpModel();
+    const std::string text = std::string_view(argv[1]) == "--man" ? manPage(model, QUORVAN_VERSION)
+                                                                  : bashCompletion(model);
+    platform::StreamWriter out(StandardStream::Output);
+    return out.usable() && out.write(text) && out.flush() ? kExitRan : kExitFileError;
+  }
   int status;
   {
     Console console;

@@ -778,6 +778,73 @@ int parseArguments(const std::vector<std::string>& args, Console& console, Batch
 
 }  // namespace
 
+namespace {
+
+// The argument as the help shows it; `table` is its declaration in the table of operations,
+// when it has one.
+HelpArgument helpArgument(const CLI::Option& option, const CommandOption* table,
+                          ArgumentKind kind) {
+  HelpArgument argument;
+  argument.positional = option.get_positional();
+  if (argument.positional) {
+    argument.names = {option.get_name()};
+  } else {
+    for (const auto& name : option.get_snames()) argument.names.push_back("-" + name);
+    for (const auto& name : option.get_lnames()) argument.names.push_back("--" + name);
+  }
+  argument.valueText = option.get_option_text();
+  argument.description = option.get_description();
+  argument.kind = option.get_expected_max() == 0 ? ArgumentKind::Flag : kind;
+  if (table) {
+    for (const auto& value : table->values) {
+      if (value.box.empty()) continue;
+      if (value.kind == ValueKind::Path) argument.kind = ArgumentKind::File;
+      if (value.kind == ValueKind::Folder) argument.kind = ArgumentKind::Folder;
+    }
+    for (const auto& choice : table->choices) argument.words.push_back(str(choice.word));
+    if (!table->choices.empty()) argument.kind = ArgumentKind::Words;
+  }
+  return argument;
+}
+
+}  // namespace
+
+HelpModel helpModel() {
+  CLI::App root{str(kProgramHelp), str(kProgram)};
+  std::vector<Command> commands;
+  buildRoot(root, commands);
+  HelpModel model;
+  model.description = str(kProgramHelp);
+  model.chain = str(kChainHelp);
+  model.status = str(kStatusHelp);
+  for (const CLI::Option* option : root.get_options()) {
+    const bool file = option->check_lname("output") || option->check_lname("removed");
+    model.options.push_back(
+        helpArgument(*option, nullptr, file ? ArgumentKind::File : ArgumentKind::Value));
+  }
+  for (const Command& command : commands) {
+    HelpCommand& help = model.commands.emplace_back();
+    help.name = command.name;
+    help.caption = command.app->get_description();
+    help.footer = command.app->get_footer();
+    for (const CLI::Option* option : command.app->get_options()) {
+      const CommandOption* table = nullptr;
+      for (const auto& [name, added] : command.options) {
+        if (added != option) continue;
+        for (const auto* entry : command.entries) table = table ? table : findSpec(*entry, name);
+      }
+      const bool file =
+          option == command.input || option == command.output || option == command.removed;
+      help.arguments.push_back(
+          helpArgument(*option, table, file ? ArgumentKind::File : ArgumentKind::Value));
+    }
+    // Positional arguments first, as the usage line names them.
+    std::stable_partition(help.arguments.begin(), help.arguments.end(),
+                          [](const HelpArgument& a) { return a.positional; });
+  }
+  return model;
+}
+
 int parseCommandLine(int argc, const char* const* argv, Console& console, BatchRequest& request) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && args[0] == "--version") {
