@@ -847,7 +847,7 @@ HelpModel helpModel() {
 
 int parseCommandLine(int argc, const char* const* argv, Console& console, BatchRequest& request) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && args[0] == "--version") {
+  if (!args.empty() && args[0] == "--version") {
     console.output(str(kProgram) + "（Quorvan文本处理工具）" + QUORVAN_VERSION);
     return kExitRan;
   }
