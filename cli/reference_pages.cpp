@@ -1,6 +1,7 @@
 #include "cli/reference_pages.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace quorvan::cli {
 namespace {
@@ -18,7 +19,14 @@ std::string roff(std::string_view text) {
     if (c >= 0x80) {
       size_t end = i + 1;
       while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-      out.append(text.substr(i, end - i)).append("\\:");
+      out.append(text.substr(i, end - i));
+      // Closing punctuation stays on the line of the character before it.
+      constexpr std::string_view kClosing[] = {"。", "，", "、", "；", "：", "）", "”", "！", "？"};
+      const std::string_view rest = text.substr(end);
+      if (std::none_of(std::begin(kClosing), std::end(kClosing),
+                       [rest](std::string_view mark) { return rest.starts_with(mark); })) {
+        out += "\\:";
+      }
       i = end;
       continue;
     }
