@@ -10,11 +10,17 @@
 
 namespace quorvan::cli {
 
-struct BatchRequest {
+// One operation of a run, as "开始处理" runs it with these settings.
+struct BatchStep {
   const OperationDescriptor* operation = nullptr;
   // Control values by form name (GBK; check boxes "1" or "0"), in the order given: a later
-  // value for the same control wins.
+  // value for the same control wins. Each step starts from empty controls.
   std::vector<std::pair<std::string, Text>> settings;
+};
+
+struct BatchRequest {
+  // In the order they run, each on the lines the one before left; at least one.
+  std::vector<BatchStep> steps;
   std::optional<Text> input;    // GBK path; nothing: standard input
   std::optional<Text> output;   // GBK path; nothing: standard output
   std::optional<Text> removed;  // GBK path of the removed lines; nothing: not written

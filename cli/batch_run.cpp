@@ -8,6 +8,7 @@
 
 #include "cli/command_line.h"
 #include "cli/headless_host.h"
+#include "cli/reference_pages.h"
 #include "core/engine_state.h"
 #include "core/job_frame.h"
 #include "core/job_runner.h"
@@ -156,13 +157,18 @@ int run(const BatchRequest& request, Console& console) {
   console.setProgressShown(
       request.progress.value_or(!request.quiet && platform::isTerminal(StandardStream::Error)));
 
-  const OperationDescriptor& entry = *request.operation;
   EngineState state;
+  // Each step has its own controls, as a window whose panels were filled in anew before each
+  // press of "开始处理"; the engine state is the one they all work on.
+  std::vector<std::unique_ptr<HeadlessHost>> hosts;
+  for (const BatchStep& step : request.steps) {
+    hosts.push_back(std::make_unique<HeadlessHost>(console));
+    for (const auto& [form, value] : step.settings) hosts.back()->setControl(form, value);
+    if (int status = checkNamedFiles(*step.operation, *hosts.back(), console); status >= 0)
+      return status;
+  }
   HeadlessHost host(console);
-  for (const auto& [form, value] : request.settings) host.setControl(form, value);
   host.setDialogAnswers(request.input, request.output);
-
-  if (int status = checkNamedFiles(entry, host, console); status >= 0) return status;
   // One file under two names would get the removed lines and lose the result, or the reverse.
   if (request.output && request.removed &&
       platform::sameFileTarget(*request.output, *request.removed)) {
@@ -172,7 +178,7 @@ int run(const BatchRequest& request, Console& console) {
 
   // Opened before any work, so that an output that cannot be written costs no reading.
   std::unique_ptr<LineSink> result;
-  if (!entry.writesItsOwnFiles) {
+  if (!request.steps.back().operation->writesItsOwnFiles) {
     result = std::make_unique<LineSink>(request.output);
     if (!result->open()) {
       printError(console, result->message());
@@ -213,20 +219,26 @@ int run(const BatchRequest& request, Console& console) {
   if (imported.kind == OutcomeKind::Warned && request.quiet)
     printWarning(console, imported.message);
 
-  // The operation, as "开始处理" runs it.
-  // Each phase's bar starts empty, not at the last phase's 100.
-  state.store.setProgress(0);
-  console.beginPhase(entry.radio.caption, state.store.progressPercent);
-  JobOutcome outcome;
-  {
-    Job job(state, host, entry.frame);
-    outcome = runJobBody(job, entry.body);
+  // Each step as "开始处理" runs it, on the lines the step before left; removing steps replace
+  // the removed lines, so the last of them is what --removed gets.
+  for (size_t i = 0; i < request.steps.size(); ++i) {
+    const OperationDescriptor& entry = *request.steps[i].operation;
+    // Each phase's bar starts empty, not at the last phase's 100.
+    state.store.setProgress(0);
+    console.beginPhase(entry.radio.caption, state.store.progressPercent);
+    JobOutcome outcome;
+    {
+      Job job(state, *hosts[i], entry.frame);
+      outcome = runJobBody(job, entry.body);
+    }
+    console.endPhase();
+    // A refusal the window makes without a word is said here.
+    if (!outcome.shown && !outcome.message.empty()) printError(console, outcome.message);
+    if (outcome.kind == OutcomeKind::Warned && request.quiet)
+      printWarning(console, outcome.message);
+    // A refused or failed step ends the run before anything is written.
+    if (const int status = exitStatusOf(outcome); status != kExitRan) return status;
   }
-  console.endPhase();
-  // A refusal the window makes without a word is said here.
-  if (!outcome.shown && !outcome.message.empty()) printError(console, outcome.message);
-  if (outcome.kind == OutcomeKind::Warned && request.quiet) printWarning(console, outcome.message);
-  if (const int status = exitStatusOf(outcome); status != kExitRan) return status;
 
   // "导出" (and "显示上一次被剔除数据"): every file finished before any takes its place.
   std::vector<LineSink*> sinks;
@@ -274,6 +286,15 @@ int runCommandLine(int argc, const char* const* argv) {
   platform::occupyClosedStandardStreams();
   // INPUT, the comparison file and the files to merge may be pipes, `<(...)` among them.
   platform::readStreamsLikeStandardInput(true);
+  // Build-time modes, left out of the help: the manual page and the completion script.
+  if (argc == 2 &&
+      (std::string_view(argv[1]) == "--man" || std::string_view(argv[1]) == "--bash-completion")) {
+    const HelpModel model = helpModel();
+    const std::string text = std::string_view(argv[1]) == "--man" ? manPage(model, QUORVAN_VERSION)
+                                                                  : bashCompletion(model);
+    platform::StreamWriter out(StandardStream::Output);
+    return out.usable() && out.write(text) && out.flush() ? kExitRan : kExitFileError;
+  }
   int status;
   {
     Console console;

@@ -20,6 +20,41 @@ namespace {
 
 constexpr std::string_view kProgram = "quorvan-cli";
 constexpr std::string_view kHelpHint = "'quorvan-cli -h' 或 'quorvan-cli 操作 -h' 显示帮助。";
+constexpr std::string_view kProgramHelp =
+    "对 INPUT（GBK 文本，一行一条记录）执行 Quorvan 文本处理工具的一个操作，或用 then "
+    "连起来的几个操作，并像“导出”那样写出结果（每行以 CR LF 结尾）。";
+constexpr std::string_view kChainHelp =
+    "完整的形式：quorvan-cli [选项] 操作 [操作的选项] [then 操作 [操作的选项]]... [INPUT]\n"
+    "几个操作用 then 连起来时，INPUT 只导入一次，每一步处理上一步的结果（如同在窗口中再按一次"
+    "“开始处理”），结果只导出一次。第一个操作之前的选项对每一步都有效，写给一步的选项只对这一步"
+    "有效；INPUT 写在最后一步之后。--removed 得到最后一个剔除行的步骤剔除的行。一步被拒绝或失败"
+    "时，运行就此停止，不写出任何文件，退出状态与单独运行这一步时相同。\n"
+    "'quorvan-cli 操作 -h' 列出一个操作的选项。";
+constexpr std::string_view kStatusHelp =
+    "退出状态：0 操作已执行；1 文件无法读取或写入，或内存不足；2 用法错误或设置被拒绝；"
+    "读取结果的管道先关闭时，像被 SIGPIPE 终止一样结束（shell 中为 141），不显示信息。";
+
+// The options that hold for the whole run, whichever step they are given to. -d, the one
+// control every operation has, comes from the table of operations.
+struct RunOption {
+  std::string_view name;
+  std::string_view valueName;  // empty: a flag
+  std::string_view description;
+};
+constexpr RunOption kOutputOption{"-o,--output", "FILE", "把结果写到 FILE（- 或不给：标准输出）"};
+constexpr RunOption kRemovedOption{
+    "--removed", "FILE",
+    "把剔除的行写到 FILE（显示上一次被剔除数据）；几个步骤时，是最后一个剔除行的步骤剔除的行"};
+constexpr RunOption kQuietOption{"-q,--quiet", "",
+                                 "不显示提示信息和进度条（错误和数据未读完的警告照常显示）"};
+constexpr RunOption kProgressOption{"--progress", "", "在标准错误上显示进度条"};
+constexpr RunOption kNoProgressOption{"--no-progress", "",
+                                      "不显示进度条（默认：标准错误是终端时显示）"};
+constexpr const RunOption* kRunOptions[] = {&kOutputOption, &kRemovedOption, &kQuietOption,
+                                            &kProgressOption, &kNoProgressOption};
+
+// The word between two steps of a chain.
+constexpr std::string_view kThen = "then";
 
 // A usage error: printed with the program's name, exit status 2.
 struct UsageError {
@@ -211,6 +246,16 @@ CLI::Option* addTableOption(CLI::App& app, const CommandOption& option) {
   return added;
 }
 
+CLI::Option* addRunOption(CLI::App& app, const RunOption& option) {
+  CLI::Option* added =
+      option.valueName.empty() ? app.add_flag(str(option.name)) : app.add_option(str(option.name));
+  if (!option.valueName.empty()) {
+    added->option_text(str(option.valueName))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  }
+  return added->description(str(option.description));
+}
+
 // The --set help of an operation: the form names of its controls, the only place help shows
 // them.
 std::string setDescription(const Command& command) {
@@ -276,19 +321,11 @@ void buildCommand(CLI::App& root, Command& command) {
       command.options[str(option.name)] = addTableOption(*app, option);
     }
   }
-  command.output = app->add_option("-o,--output")
-                       ->option_text("FILE")
-                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-                       ->description("把结果写到 FILE（- 或不给：标准输出）");
-  command.removed = app->add_option("--removed")
-                        ->option_text("FILE")
-                        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-                        ->description("把操作剔除的行写到 FILE（显示上一次被剔除数据）");
-  command.quiet = app->add_flag("-q,--quiet")
-                      ->description("不显示提示信息和进度条（错误和数据未读完的警告照常显示）");
-  command.progress = app->add_flag("--progress")->description("在标准错误上显示进度条");
-  command.noProgress =
-      app->add_flag("--no-progress")->description("不显示进度条（默认：标准错误是终端时显示）");
+  command.output = addRunOption(*app, kOutputOption);
+  command.removed = addRunOption(*app, kRemovedOption);
+  command.quiet = addRunOption(*app, kQuietOption);
+  command.progress = addRunOption(*app, kProgressOption);
+  command.noProgress = addRunOption(*app, kNoProgressOption);
   command.set = app->add_option("--set")
                     ->option_text("FORMNAME=VALUE")
                     ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
@@ -349,9 +386,9 @@ const CommandOption* findSpec(const OperationDescriptor& entry, std::string_view
 // `again`: the option was also the one applied just before, so that a repeatable option's
 // choices add up instead of starting afresh.
 void applyOption(const CommandOption& tableOption, const std::vector<std::string>& values,
-                 std::vector<Text>& repeated, bool again, BatchRequest& request) {
-  auto set = [&request](std::string_view form, Text value) {
-    request.settings.emplace_back(str(form), std::move(value));
+                 std::vector<Text>& repeated, bool again, BatchStep& step) {
+  auto set = [&step](std::string_view form, Text value) {
+    step.settings.emplace_back(str(form), std::move(value));
   };
   const std::string name = longName(tableOption.name);
   if (!(again && tableOption.repeatable)) {
@@ -395,7 +432,7 @@ void applyOption(const CommandOption& tableOption, const std::vector<std::string
   }
 }
 
-void applySet(const std::string& assignment, BatchRequest& request) {
+void applySet(const std::string& assignment, BatchStep& step) {
   auto equals = assignment.find('=');
   if (equals == std::string::npos || equals == 0) {
     throw UsageError{"--set：“" + assignment + "”不是“表单名=值”的形式"};
@@ -410,16 +447,16 @@ void applySet(const std::string& assignment, BatchRequest& request) {
     if (value != "1" && value != "0") {
       throw UsageError{"--set：" + form + " 是复选框，应填 1 或 0，而不是“" + value + "”"};
     }
-    request.settings.emplace_back(form, value);
+    step.settings.emplace_back(form, value);
   } else {
-    request.settings.emplace_back(form, toGbk(value, "--set " + form, false));
+    step.settings.emplace_back(form, toGbk(value, "--set " + form, false));
   }
 }
 
 // The value in the final settings of a control (GBK), or nothing when none was set.
-std::optional<Text> finalSetting(const BatchRequest& request, std::string_view form) {
+std::optional<Text> finalSetting(const BatchStep& step, std::string_view form) {
   std::optional<Text> found;
-  for (const auto& [name, value] : request.settings) {
+  for (const auto& [name, value] : step.settings) {
     if (name == form) found = value;
   }
   return found;
@@ -428,7 +465,7 @@ std::optional<Text> finalSetting(const BatchRequest& request, std::string_view f
 // An operation that marks options "one of them required" would run with nothing chosen
 // without them: refused unless one of their check boxes ends up ticked (--set counts too).
 void checkOneOfRequired(const Command& command, const OperationDescriptor& entry,
-                        const BatchRequest& request) {
+                        const BatchStep& step) {
   std::string names;
   bool chosen = false;
   for (const auto& option : entry.options) {
@@ -437,7 +474,7 @@ void checkOneOfRequired(const Command& command, const OperationDescriptor& entry
     std::vector<std::string_view> boxes{option.checkBox};
     for (const auto& choice : option.choices) boxes.push_back(choice.checkBox);
     for (auto box : boxes) {
-      if (!box.empty()) chosen = chosen || finalSetting(request, box) == Text("1");
+      if (!box.empty()) chosen = chosen || finalSetting(step, box) == Text("1");
     }
   }
   if (!names.empty() && !chosen) throw UsageError{command.name + "：需要 " + names};
@@ -450,10 +487,14 @@ struct SwallowedName {
   std::string what;   // "--range-is 的值 X"
 };
 
-// Walks the options in the order they were given, so that a later setting wins.
-void fillRequest(const Command& command, BatchRequest& request) {
+// Adds the step the command was given for to `request`. Walks the options in the order they
+// were given, so that a later setting wins. `last`: the step that INPUT, -o and --removed go
+// with. `swallowed`: the first text value of the run that names an existing file.
+void fillStep(const Command& command, bool last, BatchRequest& request,
+              std::optional<SwallowedName>& swallowed) {
   const OperationDescriptor& entry = *chooseEntry(command);
-  request.operation = &entry;
+  BatchStep& step = request.steps.emplace_back();
+  step.operation = &entry;
 
   for (const auto& argument : command.app->remaining()) {
     if (argument.size() > 1 && argument.front() == '-') {
@@ -474,13 +515,12 @@ void fillRequest(const Command& command, BatchRequest& request) {
 
   std::map<const CLI::Option*, size_t> seen;  // values taken so far, per option
   std::map<const CLI::Option*, std::vector<Text>> repeated;
-  std::optional<SwallowedName> swallowed;
   const CLI::Option* lastApplied = nullptr;
   for (const CLI::Option* given : command.app->parse_order()) {
     size_t index = seen[given]++;
     const std::vector<std::string>& results = given->results();
     if (given == command.set) {
-      applySet(results[index], request);
+      applySet(results[index], step);
     } else if (given == command.progress) {
       request.progress = true;
     } else if (given == command.noProgress) {
@@ -495,12 +535,12 @@ void fillRequest(const Command& command, BatchRequest& request) {
         const CommandOption* tableOption = findSpec(entry, name);
         const size_t count = size_t(tableOption->valueCount());
         if (count == 0) {
-          applyOption(*tableOption, {}, repeated[given], lastApplied == given, request);
+          applyOption(*tableOption, {}, repeated[given], lastApplied == given, step);
           lastApplied = given;
         } else if ((index + 1) % count == 0) {
           std::vector<std::string> values(results.begin() + long(index + 1 - count),
                                           results.begin() + long(index + 1));
-          applyOption(*tableOption, values, repeated[given], lastApplied == given, request);
+          applyOption(*tableOption, values, repeated[given], lastApplied == given, step);
           lastApplied = given;
           size_t next = 0;
           for (const auto& value : tableOption->values) {
@@ -525,8 +565,25 @@ void fillRequest(const Command& command, BatchRequest& request) {
                        typeName(*tableOption) + "）"};
     }
   }
-  checkOneOfRequired(command, entry, request);
+  checkOneOfRequired(command, entry, step);
 
+  if (entry.writesItsOwnFiles && !last) {
+    throw UsageError{command.name + "：各部分写入文件，之后没有结果可处理，只能是最后一步"};
+  }
+  if (!last) {
+    // One file is read and one result written for the whole chain.
+    if (command.input->count() > 0) {
+      throw UsageError{command.name + "：“" + command.input->results().back() +
+                       "”：输入文件写在最后一步的后面"};
+    }
+    for (const CLI::Option* option : {command.output, command.removed}) {
+      if (option->count() > 0) {
+        throw UsageError{command.name + "：" + option->get_name() +
+                         " 写在第一个操作之前或最后一步中"};
+      }
+    }
+    return;
+  }
   // INPUT left out: standard input is read, unless that is surely not what was meant.
   if (command.input->count() == 0) {
     if (swallowed) {
@@ -580,13 +637,8 @@ std::string parseErrorText(const CLI::ParseError& error, const std::vector<Comma
   return "无法理解这些参数。" + str(kHelpHint);
 }
 
-}  // namespace
-
-int parseCommandLine(int argc, const char* const* argv, Console& console, BatchRequest& request) {
-  CLI::App root{
-      "对 INPUT（GBK 文本，一行一条记录）执行 Quorvan 文本处理工具的一个操作，并像“导出”那样写出"
-      "结果（每行以 CR LF 结尾）。",
-      str(kProgram)};
+// The parser of one step: the operations as subcommands of the program, with their help.
+void buildRoot(CLI::App& root, std::vector<Command>& commands) {
   // Help in the window's language; the names of options and values stay as they are typed.
   auto formatter = root.get_formatter();
   formatter->label("Usage", "用法");
@@ -595,33 +647,71 @@ int parseCommandLine(int argc, const char* const* argv, Console& console, BatchR
   formatter->label("Positionals", "参数");
   root.set_help_flag("-h,--help", "显示帮助并退出")->group("选项");
   root.add_flag("--version")->description("显示名称和版本并退出")->group("选项");
+  // Shown for the help: before the first operation they are taken apart from the steps.
+  for (const auto& option : commonCommandOptions()) {
+    addTableOption(root, option)->group("选项（对每一步都有效）");
+  }
+  for (const RunOption* option : kRunOptions) {
+    addRunOption(root, *option)->group("选项（对每一步都有效）");
+  }
   root.require_subcommand(1, 1);
-  root.footer(
-      "'quorvan-cli 操作 -h' 列出一个操作的选项。\n"
-      "退出状态：0 操作已执行；1 文件无法读取或写入，或内存不足；2 用法错误或设置被拒绝；"
-      "读取结果的管道先关闭时，像被 SIGPIPE 终止一样结束（shell 中为 141），不显示信息。");
-  std::vector<Command> commands = buildCommands(root);
+  root.footer(str(kChainHelp) + "\n" + str(kStatusHelp));
+  commands = buildCommands(root);
+}
 
-  if (argc >= 2 && std::string_view(argv[1]) == "--version") {
-    console.output(str(kProgram) + "（Quorvan文本处理工具）" + QUORVAN_VERSION);
-    return kExitRan;
+bool isOperationName(std::string_view word) { return findOperationByCommand(word) != nullptr; }
+
+bool isHelpFlag(std::string_view word) { return word == "-h" || word == "--help"; }
+
+// Takes the option at args[at] if it is one that holds for every step (-d, -o, ...), and
+// advances `at` past it and its values. Its spelling for a step's parser goes to `everyStep`
+// (the controls of every step) or `lastStep` (what the run reads and writes).
+bool takeRunWideOption(const std::vector<std::string>& args, size_t& at,
+                       std::vector<std::string>& everyStep, std::vector<std::string>& lastStep) {
+  const std::string& word = args[at];
+  auto take = [&](std::string_view names, int count, std::vector<std::string>& into) {
+    for (std::string_view name : CLI::detail::split(str(names), ',')) {
+      const std::string last = longName(names);
+      if (word == name) {
+        if (at + size_t(count) >= args.size()) {
+          throw UsageError{str(name) + "：需要 " + std::to_string(count) + " 个值"};
+        }
+        into.push_back(last);
+        for (int i = 1; i <= count; ++i) into.push_back(args[at + size_t(i)]);
+        at += size_t(count) + 1;
+        return true;
+      }
+      // "--output=FILE", "-d,": the value joined to the name.
+      const bool joined = count == 1 && word.size() > name.size() && word.starts_with(name) &&
+                          (name.starts_with("--") ? word[name.size()] == '=' : name.size() == 2);
+      if (joined) {
+        into.push_back(last + "=" + word.substr(name.size() + (name.starts_with("--") ? 1 : 0)));
+        ++at;
+        return true;
+      }
+    }
+    return false;
+  };
+  for (const auto& option : commonCommandOptions()) {
+    if (take(option.name, option.valueCount(), everyStep)) return true;
   }
-  // CLI11 would only say that an operation is required.
-  const std::string_view first = argc >= 2 ? argv[1] : "";
-  if (first.size() > 1 && first[0] == '-' && !root.get_help_ptr()->check_name(argv[1])) {
-    console.error("“" + str(argv[1]) + "”：先写操作，再写它的选项（如 quorvan-cli sort -q）。" +
-                  "'quorvan-cli -h' 列出全部操作。");
-    return kExitRefused;
+  for (const RunOption* option : kRunOptions) {
+    if (take(option->name, option->valueName.empty() ? 0 : 1, lastStep)) return true;
   }
-  if (argc >= 2 && !(first.size() > 1 && first[0] == '-') &&
-      std::none_of(
-          commands.begin(), commands.end(),
-          [name = std::string_view(argv[1])](const Command& c) { return c.name == name; })) {
-    console.error("“" + str(argv[1]) + "”不是操作；'quorvan-cli -h' 列出全部操作。");
-    return kExitRefused;
-  }
+  return false;
+}
+
+// Parses one step (or, with no operation, the program's own help) into `request`. Returns -1
+// when the run is to go on, else the exit status.
+int parseStep(const std::vector<std::string>& args, bool last, Console& console,
+              BatchRequest& request, std::optional<SwallowedName>& swallowed) {
+  CLI::App root{str(kProgramHelp), str(kProgram)};
+  std::vector<Command> commands;
+  buildRoot(root, commands);
+  std::vector<const char*> argv{kProgram.data()};
+  for (const auto& arg : args) argv.push_back(arg.c_str());
   try {
-    root.parse(argc, argv);
+    root.parse(int(argv.size()), argv.data());
   } catch (const CLI::CallForHelp& help) {
     return root.exit(help) == 0 ? kExitRan : kExitRefused;
   } catch (const CLI::CallForAllHelp& help) {
@@ -630,11 +720,139 @@ int parseCommandLine(int argc, const char* const* argv, Console& console, BatchR
     console.error(parseErrorText(error, commands));
     return kExitRefused;
   }
+  for (const auto& command : commands) {
+    if (command.app->parsed()) fillStep(command, last, request, swallowed);
+  }
+  return -1;
+}
 
-  try {
-    for (const auto& command : commands) {
-      if (command.app->parsed()) fillRequest(command, request);
+int parseArguments(const std::vector<std::string>& args, Console& console, BatchRequest& request) {
+  // The options before the first operation, for every step.
+  std::vector<std::string> everyStep, lastStep;
+  size_t at = 0;
+  while (at < args.size() && takeRunWideOption(args, at, everyStep, lastStep)) {
+  }
+  std::optional<SwallowedName> swallowed;
+  if (at == args.size() || isHelpFlag(args[at])) {
+    const std::vector<std::string> rest(args.begin() + long(at), args.end());
+    return parseStep(rest, true, console, request, swallowed);
+  }
+  const std::string& first = args[at];
+  if (first.size() > 1 && first[0] == '-') {
+    std::string runWide;
+    for (const auto& option : commonCommandOptions()) runWide += " " + longName(option.name);
+    for (const RunOption* option : kRunOptions) runWide += " " + longName(option->name);
+    throw UsageError{"“" + first + "”：先写操作，再写它的选项（如 quorvan-cli sort -q）；" +
+                     "操作之前只能写对每一步都有效的选项：" + runWide.substr(1) +
+                     "。'quorvan-cli -h' 列出全部操作。"};
+  }
+  if (!isOperationName(first)) {
+    throw UsageError{"“" + first + "”不是操作；'quorvan-cli -h' 列出全部操作。"};
+  }
+
+  // "then" before an operation's name ends a step; anywhere else it is a value like any other.
+  std::vector<std::vector<std::string>> steps{{}};
+  for (size_t i = at; i < args.size(); ++i) {
+    if (args[i] == kThen && i > at && i + 1 < args.size() && isOperationName(args[i + 1])) {
+      steps.emplace_back();
+      continue;
     }
+    // "then" with no operation after it: the next step was left out.
+    if (args[i] == kThen && i > at && (i + 1 == args.size() || args[i + 1].starts_with("-"))) {
+      throw UsageError{str(kThen) + " 之后缺少操作。" + str(kHelpHint)};
+    }
+    steps.back().push_back(args[i]);
+  }
+  for (size_t n = 0; n < steps.size(); ++n) {
+    const bool last = n + 1 == steps.size();
+    // The operation, the options for every step, then the step's own: a later setting wins.
+    std::vector<std::string> step{steps[n].front()};
+    step.insert(step.end(), everyStep.begin(), everyStep.end());
+    if (last) step.insert(step.end(), lastStep.begin(), lastStep.end());
+    step.insert(step.end(), steps[n].begin() + 1, steps[n].end());
+    if (const int status = parseStep(step, last, console, request, swallowed); status >= 0)
+      return status;
+  }
+  return -1;
+}
+
+}  // namespace
+
+namespace {
+
+// The argument as the help shows it; `table` is its declaration in the table of operations,
+// when it has one.
+HelpArgument helpArgument(const CLI::Option& option, const CommandOption* table,
+                          ArgumentKind kind) {
+  HelpArgument argument;
+  argument.positional = option.get_positional();
+  if (argument.positional) {
+    argument.names = {option.get_name()};
+  } else {
+    for (const auto& name : option.get_snames()) argument.names.push_back("-" + name);
+    for (const auto& name : option.get_lnames()) argument.names.push_back("--" + name);
+  }
+  argument.valueText = option.get_option_text();
+  argument.description = option.get_description();
+  argument.kind = option.get_expected_max() == 0 ? ArgumentKind::Flag : kind;
+  if (table) {
+    for (const auto& value : table->values) {
+      if (value.box.empty()) continue;
+      if (value.kind == ValueKind::Path) argument.kind = ArgumentKind::File;
+      if (value.kind == ValueKind::Folder) argument.kind = ArgumentKind::Folder;
+    }
+    for (const auto& choice : table->choices) argument.words.push_back(str(choice.word));
+    if (!table->choices.empty()) argument.kind = ArgumentKind::Words;
+  }
+  return argument;
+}
+
+}  // namespace
+
+HelpModel helpModel() {
+  CLI::App root{str(kProgramHelp), str(kProgram)};
+  std::vector<Command> commands;
+  buildRoot(root, commands);
+  HelpModel model;
+  model.description = str(kProgramHelp);
+  model.chain = str(kChainHelp);
+  model.status = str(kStatusHelp);
+  for (const CLI::Option* option : root.get_options()) {
+    const bool file = option->check_lname("output") || option->check_lname("removed");
+    model.options.push_back(
+        helpArgument(*option, nullptr, file ? ArgumentKind::File : ArgumentKind::Value));
+  }
+  for (const Command& command : commands) {
+    HelpCommand& help = model.commands.emplace_back();
+    help.name = command.name;
+    help.caption = command.app->get_description();
+    help.footer = command.app->get_footer();
+    for (const CLI::Option* option : command.app->get_options()) {
+      const CommandOption* table = nullptr;
+      for (const auto& [name, added] : command.options) {
+        if (added != option) continue;
+        for (const auto* entry : command.entries) table = table ? table : findSpec(*entry, name);
+      }
+      const bool file =
+          option == command.input || option == command.output || option == command.removed;
+      help.arguments.push_back(
+          helpArgument(*option, table, file ? ArgumentKind::File : ArgumentKind::Value));
+    }
+    // Positional arguments first, as the usage line names them.
+    std::stable_partition(help.arguments.begin(), help.arguments.end(),
+                          [](const HelpArgument& a) { return a.positional; });
+  }
+  return model;
+}
+
+int parseCommandLine(int argc, const char* const* argv, Console& console, BatchRequest& request) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "--version") {
+    console.output(str(kProgram) + "（Quorvan文本处理工具）" + QUORVAN_VERSION);
+    return kExitRan;
+  }
+  try {
+    return parseArguments(args, console, request);
   } catch (const UsageError& error) {
     console.error(error.text);
     return kExitRefused;
@@ -642,7 +860,6 @@ int parseCommandLine(int argc, const char* const* argv, Console& console, BatchR
     console.error(error.text);
     return kExitFileError;
   }
-  return -1;
 }
 
 }  // namespace quorvan::cli

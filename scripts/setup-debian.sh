@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian machine lacks to build, run and test the tool.
+# Installs what a fresh Debian machine lacks to build and run the tool; with --test, also what
+# the tests, the fuzz targets and the benchmarks need.
 set -euo pipefail
 
+# Building (compiler, CMake, Qt, ICU, CLI11) and running the window (Chinese fonts).
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n libicu-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-noto-cjk fonts-wqy-microhei desktop-file-utils
-  clang-14 libclang-rt-14-dev clang-format-14
-  python3
+  fonts-noto-cjk fonts-wqy-microhei
 )
+if [ "${1:-}" = --test ]; then
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth desktop-file-utils man-db groff-base
+    clang-14 libclang-rt-14-dev clang-format-14
+    python3
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -6,7 +6,7 @@
 # QUORVAN_QUICK=1 runs the formatting check and the plain build's tests only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup-debian.sh
+scripts/setup-debian.sh --test
 start=$SECONDS
 stage() { echo "== $1 ($((SECONDS - start)) s)"; }
 
@@ -16,7 +16,8 @@ find app bench cli core fuzz io ops platform tests ui -name '*.cpp' -o -name '*.
   sort | xargs clang-format-14 --dry-run --Werror
 
 stage "plain build"
-scripts/build.sh
+# On: scripts/run.sh may have configured the same tree without them.
+scripts/build.sh -DQUORVAN_BUILD_TESTS=ON
 ctest --test-dir "${QUORVAN_BUILD_DIR:-build}" --output-on-failure -j"$(nproc)"
 [ "${QUORVAN_QUICK:-0}" = 1 ] && exit 0
 

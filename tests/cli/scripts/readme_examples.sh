@@ -35,6 +35,10 @@ same sorted.txt sort -u "$file"
 cmp -s <(sort by-amount.txt) <(sort large.txt) || fail "by-amount.txt holds other lines"
 awk -F, 'NR > 1 && $4 + 0 > last + 0 { bad = 1 } { last = $4 } END { exit bad }' by-amount.txt ||
   fail "by-amount.txt is not from large to small"
+# The chain: the China Mobile numbers of unique.txt, amounts never rising.
+cmp -s <(sort best.txt) <(sort china-mobile.txt) || fail "best.txt holds other lines"
+awk -F, 'NR > 1 && $4 + 0 > last + 0 { bad = 1 } { last = $4 } END { exit bad }' best.txt ||
+  fail "best.txt is not from large to small"
 same <(cat parts/1_unique.txt parts/2_unique.txt parts/3_unique.txt) cat unique.txt
 n=$(wc -l < unique.txt)
 [ "$(wc -l < parts/1_unique.txt)" = $((n / 3)) ] || fail "part 1 holds $(wc -l < parts/1_unique.txt) lines"
