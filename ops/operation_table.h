@@ -54,7 +54,7 @@ const OperationDescriptor& operationEntry(OperationKind kind);
 // The first descriptor whose batch command is `command`, or nullptr.
 const OperationDescriptor* findOperationByCommand(std::string_view command);
 
-// The settings panels, one per page of the tab control, in page order; count() is the number
+// The settings panels, one per page of the tab control, in page order; their number is the number
 // of pages. Several operations may show one panel.
 std::span<const Panel* const> settingsPanels();
 

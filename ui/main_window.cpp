@@ -287,10 +287,10 @@ void MainWindow::buildControls() {
 
   // The radio buttons, each bringing up its operation's page.
   for (const OperationDescriptor* operation : operationTable()) {
-    const RadioButton& spec = operation->radio;
-    auto* radio = new QRadioButton(fromUtf8(spec.caption), group);
-    radio->setGeometry(spec.place.x, spec.place.y, spec.place.width, spec.place.height);
-    remember(radio, spec.formName);
+    const RadioButton& button = operation->radio;
+    auto* radio = new QRadioButton(fromUtf8(button.caption), group);
+    radio->setGeometry(button.place.x, button.place.y, button.place.width, button.place.height);
+    remember(radio, button.formName);
     const int page = operation->panel->page;
     connect(radio, &QRadioButton::clicked, this, [this, page] { showSettingsPage(page); });
   }
