@@ -72,7 +72,7 @@ void BM_NumberSortEngine(benchmark::State& bench) {
     fill(state);
     quorvan::ColumnSortWork work(state, true);
     for (quorvan::TextView line : state.store.workingLines)
-      work.numberKeys.push_back(quorvan::toNumber(line));
+      work.numberKeys.push_back(quorvan::toNumber(line, Encoding::Gbk));
     state.sort.count = state.store.workingLines.count();
     bench.ResumeTiming();
     quorvan::shellSort(
@@ -87,7 +87,7 @@ BENCHMARK(BM_NumberSortEngine)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_NumberSortFast(benchmark::State& bench) {
   std::vector<double> keys;
-  for (quorvan::TextView line : numbers()) keys.push_back(quorvan::toNumber(line));
+  for (quorvan::TextView line : numbers()) keys.push_back(quorvan::toNumber(line, Encoding::Gbk));
   for (auto _ : bench) benchmark::DoNotOptimize(quorvan::orderByNumber(keys));
 }
 BENCHMARK(BM_NumberSortFast)->Unit(benchmark::kMillisecond);

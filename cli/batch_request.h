@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/encoding.h"
 #include "core/operation_descriptor.h"
 #include "core/text.h"
 
@@ -16,6 +17,9 @@ struct BatchStep {
   // Control values by form name (GBK; check boxes "1" or "0"), in the order given: a later
   // value for the same control wins. Each step starts from empty controls.
   std::vector<std::pair<std::string, Text>> settings;
+  // The data boxes' texts as typed (UTF-8), which reach UTF-8 lines whole, even where GBK has
+  // no code for a character; they win over `settings` for their boxes.
+  std::vector<std::pair<std::string, std::string>> typedTexts;
 };
 
 struct BatchRequest {
@@ -24,6 +28,7 @@ struct BatchRequest {
   std::optional<Text> input;    // GBK path; nothing: standard input
   std::optional<Text> output;   // GBK path; nothing: standard output
   std::optional<Text> removed;  // GBK path of the removed lines; nothing: not written
+  EncodingChoice encoding = EncodingChoice::Auto;  // of the input, and so of what is written
   bool quiet = false;
   std::optional<bool> progress;  // nothing: shown when standard error is a terminal
 };

@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/headless_host.h"
 #include "cli/reference_pages.h"
+#include "core/data_texts.h"
 #include "core/engine_state.h"
 #include "core/job_frame.h"
 #include "core/job_runner.h"
@@ -73,7 +74,7 @@ int checkNamedFiles(const OperationDescriptor& operation, JobHost& host, Console
       const Text text = host.controlText(value.box);
       if (text.empty()) continue;
       if (value.kind == ValueKind::Path) {
-        for (const Text& path : splitText(text, option.repeatable ? "|" : "")) {
+        for (const Text& path : splitText(text, option.repeatable ? "|" : "", Encoding::Gbk)) {
           // A pipe is read once, when its turn comes: opening it here could take its writer.
           if (platform::isStream(path)) continue;
           platform::InputFile file;
@@ -103,8 +104,11 @@ class LineSink {
     if (path_) return file_.open(*path_) || fail(file_.reason(), file_.errorNumber());
     return stream_.usable() || fail(stream_.reason(), stream_.errorNumber());
   }
-  bool write(const LineList& lines, std::atomic<int32_t>& progress) {
+  bool write(const LineList& lines, bool byteOrderMark, std::atomic<int32_t>& progress) {
     Progress steps(progress, lines.count());
+    if (byteOrderMark &&
+        !(path_ ? file_.write(kUtf8ByteOrderMark) : stream_.write(kUtf8ByteOrderMark)))
+      return failed();
     const bool written = lines.visitInOrder([&](TextView line, size_t index) {
       if (!(path_ ? file_.writeLine(line) : stream_.writeLine(line))) return false;
       steps.at(int64_t(index) + 1);
@@ -164,6 +168,7 @@ int run(const BatchRequest& request, Console& console) {
   for (const BatchStep& step : request.steps) {
     hosts.push_back(std::make_unique<HeadlessHost>(console));
     for (const auto& [form, value] : step.settings) hosts.back()->setControl(form, value);
+    for (const auto& [form, typed] : step.typedTexts) hosts.back()->setTypedText(form, typed);
     if (int status = checkNamedFiles(*step.operation, *hosts.back(), console); status >= 0)
       return status;
   }
@@ -195,6 +200,7 @@ int run(const BatchRequest& request, Console& console) {
   }
 
   // "导入": the window's import job, its dialog answered with INPUT.
+  state.store.importEncoding = request.encoding;
   state.store.setProgress(0);
   console.beginPhase(fileJobCaption(ImportLines), state.store.progressPercent);
   JobOutcome imported;
@@ -226,6 +232,11 @@ int run(const BatchRequest& request, Console& console) {
     // Each phase's bar starts empty, not at the last phase's 100.
     state.store.setProgress(0);
     console.beginPhase(entry.radio.caption, state.store.progressPercent);
+    if (!dataTextsFit(*hosts[i], entry, state.store.encoding)) {
+      console.endPhase();
+      printError(console, unencodableTextMessage());
+      return kExitRefused;
+    }
     JobOutcome outcome;
     {
       Job job(state, *hosts[i], entry.frame);
@@ -249,7 +260,8 @@ int run(const BatchRequest& request, Console& console) {
   for (LineSink* sink : sinks) {
     const LineList& lines =
         sink == removed.get() ? state.store.removedLines : state.store.workingLines;
-    if (!sink->write(lines, state.store.progressPercent) || !sink->finish()) {
+    if (!sink->write(lines, state.store.byteOrderMark, state.store.progressPercent) ||
+        !sink->finish()) {
       console.endPhase();
       if (sink->readerGone()) return kExitReaderGone;
       printError(console, sink->message());

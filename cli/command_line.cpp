@@ -50,8 +50,12 @@ constexpr RunOption kQuietOption{"-q,--quiet", "",
 constexpr RunOption kProgressOption{"--progress", "", "在标准错误上显示进度条"};
 constexpr RunOption kNoProgressOption{"--no-progress", "",
                                       "不显示进度条（默认：标准错误是终端时显示）"};
-constexpr const RunOption* kRunOptions[] = {&kOutputOption, &kRemovedOption, &kQuietOption,
-                                            &kProgressOption, &kNoProgressOption};
+constexpr RunOption kEncodingOption{
+    "--encoding", "ENC",
+    "输入文件的编码：auto（默认：以 UTF-8 字节顺序标记开头、或是含有多字节字符的有效 UTF-8 "
+    "时为 UTF-8，否则为 GBK）、gbk 或 utf-8；结果用同一编码写出"};
+constexpr const RunOption* kRunOptions[] = {&kOutputOption, &kRemovedOption,  &kEncodingOption,
+                                            &kQuietOption,  &kProgressOption, &kNoProgressOption};
 
 // The word between two steps of a chain.
 constexpr std::string_view kThen = "then";
@@ -169,6 +173,11 @@ std::string unescapeBackslashes(const std::string& text) {
   return out;
 }
 
+// A text option's value as the box takes it.
+std::string typedText(const std::string& utf8, const OptionValue& value) {
+  return value.backslashEscapes ? unescapeBackslashes(utf8) : utf8;
+}
+
 Text convertValue(const std::string& utf8, const OptionValue& value, std::string_view option) {
   const std::string what = str(option);
   switch (value.kind) {
@@ -178,13 +187,15 @@ Text convertValue(const std::string& utf8, const OptionValue& value, std::string
       // nothing the box would read as a shorter number.
       const bool real = value.kind == ValueKind::Decimal;
       Text number = toGbk(utf8, what, false);
-      if (!isWholeNumberText(number, real)) {
+      if (!isWholeNumberText(number, real, Encoding::Gbk)) {
         throw UsageError{what + "：“" + utf8 + "”不是" + (real ? "数" : "整数")};
       }
       return number;
     }
     case ValueKind::Text:
-      return toGbk(value.backslashEscapes ? unescapeBackslashes(utf8) : utf8, what, false);
+      // A character beyond GBK is no error here: UTF-8 lines take it (see typedTexts), and
+      // GBK lines refuse the job when it runs.
+      return platform::utf8ToGbk(typedText(utf8, value)).value_or(Text());
     case ValueKind::Path:
     case ValueKind::Folder:
       return toGbk(utf8, what, true);
@@ -225,6 +236,7 @@ struct Command {
   CLI::Option* input = nullptr;
   CLI::Option* output = nullptr;
   CLI::Option* removed = nullptr;
+  CLI::Option* encoding = nullptr;
   CLI::Option* quiet = nullptr;
   CLI::Option* progress = nullptr;
   CLI::Option* noProgress = nullptr;
@@ -323,6 +335,7 @@ void buildCommand(CLI::App& root, Command& command) {
   }
   command.output = addRunOption(*app, kOutputOption);
   command.removed = addRunOption(*app, kRemovedOption);
+  command.encoding = addRunOption(*app, kEncodingOption);
   command.quiet = addRunOption(*app, kQuietOption);
   command.progress = addRunOption(*app, kProgressOption);
   command.noProgress = addRunOption(*app, kNoProgressOption);
@@ -373,7 +386,7 @@ const OperationDescriptor* chooseEntry(const Command& command) {
   throw UsageError{command.name + "：这些选项不能一起使用"};
 }
 
-const CommandOption* findSpec(const OperationDescriptor& entry, std::string_view name) {
+const CommandOption* findTableOption(const OperationDescriptor& entry, std::string_view name) {
   for (const auto& option : commonCommandOptions()) {
     if (option.name == name) return &option;
   }
@@ -413,6 +426,8 @@ void applyOption(const CommandOption& tableOption, const std::vector<std::string
       set(value.box, joined);
     } else {
       set(value.box, std::move(converted));
+      if (value.kind == ValueKind::Text)
+        step.typedTexts.emplace_back(str(value.box), typedText(given, value));
     }
   }
   if (!tableOption.choices.empty()) {
@@ -450,6 +465,7 @@ void applySet(const std::string& assignment, BatchStep& step) {
     step.settings.emplace_back(form, value);
   } else {
     step.settings.emplace_back(form, toGbk(value, "--set " + form, false));
+    std::erase_if(step.typedTexts, [&form](const auto& typed) { return typed.first == form; });
   }
 }
 
@@ -527,12 +543,13 @@ void fillStep(const Command& command, bool last, BatchRequest& request,
       request.progress = false;
     } else if (given == command.quiet) {
       request.quiet = true;
-    } else if (given == command.input || given == command.output || given == command.removed) {
+    } else if (given == command.input || given == command.output || given == command.removed ||
+               given == command.encoding) {
       // Read below: one of each.
     } else {
       for (const auto& [name, option] : command.options) {
         if (option != given) continue;
-        const CommandOption* tableOption = findSpec(entry, name);
+        const CommandOption* tableOption = findTableOption(entry, name);
         const size_t count = size_t(tableOption->valueCount());
         if (count == 0) {
           applyOption(*tableOption, {}, repeated[given], lastApplied == given, step);
@@ -558,7 +575,7 @@ void fillStep(const Command& command, bool last, BatchRequest& request,
     }
   }
   for (const auto& [name, option] : command.options) {
-    const CommandOption* tableOption = findSpec(entry, name);
+    const CommandOption* tableOption = findTableOption(entry, name);
     const size_t count = tableOption ? size_t(tableOption->valueCount()) : 0;
     if (count > 1 && option->results().size() % count != 0) {
       throw UsageError{longName(name) + "：需要 " + std::to_string(count) + " 个值（" +
@@ -576,7 +593,7 @@ void fillStep(const Command& command, bool last, BatchRequest& request,
       throw UsageError{command.name + "：“" + command.input->results().back() +
                        "”：输入文件写在最后一步的后面"};
     }
-    for (const CLI::Option* option : {command.output, command.removed}) {
+    for (const CLI::Option* option : {command.output, command.removed, command.encoding}) {
       if (option->count() > 0) {
         throw UsageError{command.name + "：" + option->get_name() +
                          " 写在第一个操作之前或最后一步中"};
@@ -610,6 +627,18 @@ void fillStep(const Command& command, bool last, BatchRequest& request,
       throw UsageError{"--removed：请给出文件；标准输出用于结果"};
     }
     request.removed = path(command.removed, "--removed");
+  }
+  if (command.encoding->count() > 0) {
+    const std::string& word = command.encoding->results().back();
+    if (word == "auto") {
+      request.encoding = EncodingChoice::Auto;
+    } else if (word == "gbk" || word == "GBK") {
+      request.encoding = EncodingChoice::Gbk;
+    } else if (word == "utf-8" || word == "UTF-8" || word == "utf8") {
+      request.encoding = EncodingChoice::Utf8;
+    } else {
+      throw UsageError{"--encoding：“" + word + "”不是 auto、gbk 或 utf-8"};
+    }
   }
   if (request.output && request.removed && *request.output == *request.removed) {
     throw UsageError{"-o 和 --removed 指向同一个文件"};
@@ -831,7 +860,8 @@ HelpModel helpModel() {
       const CommandOption* table = nullptr;
       for (const auto& [name, added] : command.options) {
         if (added != option) continue;
-        for (const auto* entry : command.entries) table = table ? table : findSpec(*entry, name);
+        for (const auto* entry : command.entries)
+          table = table ? table : findTableOption(*entry, name);
       }
       const bool file =
           option == command.input || option == command.output || option == command.removed;

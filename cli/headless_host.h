@@ -22,6 +22,9 @@ class HeadlessHost : public JobHost {
 
   // An edit box's text, or a check box's state as "1" or "0" (GBK).
   void setControl(std::string_view formName, Text value);
+  // A data box's text as typed (UTF-8): in GBK when it converts (else the box reads empty), and
+  // whole for UTF-8 lines.
+  void setTypedText(std::string_view formName, std::string utf8);
   // What the file dialog returns when it is opened to open or to save; nothing is "cancel".
   void setDialogAnswers(std::optional<Text> open, std::optional<Text> save);
 
@@ -32,6 +35,7 @@ class HeadlessHost : public JobHost {
   const std::vector<Message>& messages() const { return messages_; }
 
   Text controlText(std::string_view formName) override;
+  std::optional<Text> controlTextIn(std::string_view formName, Encoding encoding) override;
   bool isChecked(std::string_view formName) override;
   void setControlText(std::string_view formName, TextView text) override;
   void setEnabled(std::string_view, bool) override {}
@@ -44,6 +48,7 @@ class HeadlessHost : public JobHost {
  private:
   Console& console_;
   std::map<std::string, Text, std::less<>> controls_;
+  std::map<std::string, std::string, std::less<>> typed_;
   std::optional<Text> openAnswer_;
   std::optional<Text> saveAnswer_;
   std::vector<Message> messages_;

@@ -18,7 +18,7 @@ Text join(std::span<const Piece> columns, TextView delimiter) {
 
 }  // namespace
 
-TextView columnValue(TextView line, TextView delimiter, int32_t k) {
+TextView columnValue(TextView line, TextView delimiter, int32_t k, Encoding encoding) {
   if (k < 1 || line.empty()) return {};
   // Walk to column k without building the whole column list.
   if (delimiter.empty()) return k == 1 ? line : TextView();
@@ -32,7 +32,7 @@ TextView columnValue(TextView line, TextView delimiter, int32_t k) {
       pos += delimiter.size();
       start = pos;
     } else {
-      pos += characterLength(line, pos);
+      pos += characterLength(line, pos, encoding);
     }
   }
   return column == k ? line.substr(start) : TextView();
@@ -46,12 +46,12 @@ Text joinColumns(std::span<const Text> columns, TextView delimiter) {
   return join(columns, delimiter);
 }
 
-Text joinNonBlankColumns(std::span<const TextView> columns, TextView delimiter) {
+Text joinNonBlankColumns(std::span<const TextView> columns, TextView delimiter, Encoding encoding) {
   std::vector<TextView> kept;
   kept.reserve(columns.size());
   for (TextView column : columns) {
     // Trimming leaves nothing exactly when removeAllSpaces would: a column of spaces only.
-    TextView trimmed = trimBothEnds(column);
+    TextView trimmed = trimBothEnds(column, encoding);
     if (!trimmed.empty()) kept.push_back(trimmed);
   }
   return join(std::span<const TextView>(kept), delimiter);

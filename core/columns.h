@@ -16,7 +16,7 @@ inline constexpr std::string_view kDelimiterBoxName = "编辑框1";
 
 // Column k (k >= 1) of the line, or the empty text when the line has fewer columns. The view
 // looks into the line.
-TextView columnValue(TextView line, TextView delimiter, int32_t k);
+TextView columnValue(TextView line, TextView delimiter, int32_t k, Encoding encoding);
 
 // The columns in order, each followed by the delimiter, with the final delimiter cut off.
 Text joinColumns(std::span<const TextView> columns, TextView delimiter);
@@ -24,7 +24,7 @@ Text joinColumns(std::span<const Text> columns, TextView delimiter);
 
 // Like joinColumns, but columns left empty by removeAllSpaces are dropped and the others are
 // taken through trimBothEnds.
-Text joinNonBlankColumns(std::span<const TextView> columns, TextView delimiter);
+Text joinNonBlankColumns(std::span<const TextView> columns, TextView delimiter, Encoding encoding);
 
 // The refusals every column operation shares (GBK).
 const Text& noDelimiterMessage();             // "注意：没有分隔符！"

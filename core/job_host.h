@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/encoding.h"
 #include "core/text.h"
 
 namespace quorvan {
@@ -33,6 +34,12 @@ class JobHost {
 
   // The text of an edit box (GBK), or the empty text for an unknown name.
   virtual Text controlText(std::string_view formName) = 0;
+  // The text of an edit box in `encoding`, or nothing when one of its characters has no code
+  // there. This default goes through controlText's GBK; a host that holds its texts in Unicode
+  // converts them itself, so that a character beyond GBK reaches UTF-8 lines.
+  virtual std::optional<Text> controlTextIn(std::string_view formName, Encoding encoding) {
+    return convertText(controlText(formName), Encoding::Gbk, encoding);
+  }
   // The ticked state of a check box or radio button.
   virtual bool isChecked(std::string_view formName) = 0;
   virtual void setControlText(std::string_view formName, TextView text) = 0;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/data_texts.h"
 #include "core/job_frame.h"
 #include "core/worker_thread.h"
 #include "platform/interrupts.h"
@@ -60,6 +61,10 @@ void dispatchOperation(EngineState& state, JobHost& host,
   for (const OperationDescriptor* operation : table) {
     const OperationDescriptor& entry = *operation;
     if (!host.isChecked(entry.radio.formName)) continue;
+    if (!dataTextsFit(host, entry, state.store.encoding)) {
+      host.showMessage(unencodableTextMessage(), MessageIcon::Error);
+      return;
+    }
     if (entry.frame == FrameKind::None) {
       Job job(state, host, FrameKind::None);
       runJobBody(job, entry.body);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/encoding.h"
 #include "core/line_list.h"
 #include "core/text.h"
 
@@ -21,6 +22,13 @@ struct LineStore {
   // Full path (GBK) of the file chosen by the last import; the split export names its files
   // after it.
   Text lastImportedPath;
+  // The encoding of the working and removed lines, which every data text of a job is turned
+  // into, and whether their file began with the UTF-8 byte order mark (files written from them
+  // then begin with one too). Set by each import.
+  Encoding encoding = Encoding::Gbk;
+  bool byteOrderMark = false;
+  // How import takes a file's encoding (the batch tool's choice; the window decides by the bytes).
+  EncodingChoice importEncoding = EncodingChoice::Auto;
 
   void setProgress(int32_t percent) { progressPercent.store(percent, std::memory_order_relaxed); }
   int32_t progress() const { return progressPercent.load(std::memory_order_relaxed); }

@@ -21,35 +21,61 @@ double parseDecimal(const char* text) {
 
 }  // namespace
 
-Text toHalfWidth(TextView t) {
+namespace {
+
+// The ASCII equal of the GBK double-byte character lead:trail, or 0 when it has none.
+char halfWidthOfGbk(unsigned char lead, unsigned char trail) {
+  if (lead == 0xA3 && trail >= 0xA1 && trail <= 0xFE) return char(trail - 0x80);
+  if (lead == 0xA1 && trail == 0xA1) return ' ';
+  if (lead == 0xA1 && trail == 0xAB) return '~';
+  if (lead == 0xA1 && (trail == 0xEE || trail == 0xEF)) return '*';
+  return 0;
+}
+
+// The ASCII equal of the code point c, for the same characters as in GBK: the full-width forms
+// U+FF01 ... U+FF5E, and the characters whose GBK codes are A3 A4 (U+FFE5) and A3 FE (U+FFE3),
+// the ideographic space, and the two stars.
+char halfWidthOfCodePoint(char32_t c) {
+  if (c >= 0xFF01 && c <= 0xFF5E) return char(c - 0xFF01 + 0x21);
+  if (c == 0xFFE5) return '$';
+  if (c == 0xFFE3) return '~';
+  if (c == 0x3000) return ' ';
+  if (c == 0x2605 || c == 0x2606) return '*';
+  return 0;
+}
+
+// The code point of the three-byte UTF-8 sequence at p.
+char32_t threeByteCodePoint(const char* p) {
+  const auto b = [p](int k) { return char32_t(static_cast<unsigned char>(p[k])); };
+  return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+}
+
+}  // namespace
+
+Text toHalfWidth(TextView t, Encoding encoding) {
   Text result;
   result.reserve(t.size());
   for (size_t pos = 0; pos < t.size();) {
-    size_t n = characterLength(t, pos);
-    if (n == 2) {
-      auto lead = static_cast<unsigned char>(t[pos]);
-      auto trail = static_cast<unsigned char>(t[pos + 1]);
-      if (lead == 0xA3 && trail >= 0xA1 && trail <= 0xFE) {
-        result.push_back(char(trail - 0x80));
-      } else if (lead == 0xA1 && trail == 0xA1) {
-        result.push_back(' ');
-      } else if (lead == 0xA1 && trail == 0xAB) {
-        result.push_back('~');
-      } else if (lead == 0xA1 && (trail == 0xEE || trail == 0xEF)) {
-        result.push_back('*');
-      } else {
-        result.append(t.substr(pos, 2));
-      }
+    const size_t n = characterLength(t, pos, encoding);
+    char half = 0;
+    if (encoding == Encoding::Gbk && n == 2) {
+      half = halfWidthOfGbk(static_cast<unsigned char>(t[pos]),
+                            static_cast<unsigned char>(t[pos + 1]));
+    } else if (encoding == Encoding::Utf8 && n == 3) {
+      half = halfWidthOfCodePoint(threeByteCodePoint(t.data() + pos));
+    }
+    if (half != 0) {
+      result.push_back(half);
     } else {
-      result.push_back(t[pos]);
+      result.append(t.substr(pos, n));
     }
     pos += n;
   }
   return result;
 }
 
-int32_t toInt(TextView t) {
-  Text s = toHalfWidth(t);
+int32_t toInt(TextView t, Encoding encoding) {
+  Text s = toHalfWidth(t, encoding);
   size_t pos = 0;
   while (pos < s.size() && isWhite(s[pos])) ++pos;
   bool negative = false;
@@ -114,14 +140,14 @@ size_t scanDecimal(const Text& s, std::string& number) {
 
 }  // namespace
 
-double toNumber(TextView t) {
+double toNumber(TextView t, Encoding encoding) {
   std::string number;
-  if (scanDecimal(toHalfWidth(t), number) == 0) return 0.0;
+  if (scanDecimal(toHalfWidth(t, encoding), number) == 0) return 0.0;
   return parseDecimal(number.c_str());
 }
 
-bool isWholeNumberText(TextView t, bool real) {
-  const Text s = toHalfWidth(t);
+bool isWholeNumberText(TextView t, bool real, Encoding encoding) {
+  const Text s = toHalfWidth(t, encoding);
   std::string number;
   size_t end = real ? scanDecimal(s, number) : integerEnd(s);
   if (end == 0) return false;

@@ -1,7 +1,7 @@
 #pragma once
 // Text: the byte strings the engine works on.
 //
-// Every line, delimiter, pattern and control value is GBK bytes. `Text` owns its bytes;
+// Lines and data texts are bytes in the working lines' encoding (below); `Text` owns its bytes;
 // `TextView` looks at bytes owned elsewhere (a line of a LineList, a column of a line).
 // Lengths and positions count bytes; the empty text and an absent text are the same value.
 #include <string>
@@ -16,14 +16,48 @@ using TextView = std::string_view;
 // literal always converts; a failure is a programming error and aborts.
 Text gbk(std::string_view utf8Literal);
 
+// How the bytes of the working lines form characters. Every data text (a line, a column, a
+// delimiter, a find text) is in the working lines' encoding; the program's own messages, control
+// texts that are not data, and paths stay GBK.
+//   Gbk: a byte of 0x80 or above and the byte after it form one character.
+//   Utf8: a valid UTF-8 sequence is one character; any other byte is a character of its own, so
+//         bytes that are not UTF-8 pass through unchanged.
+enum class Encoding : unsigned char { Gbk, Utf8 };
+
 // A lead byte starts a double-byte character: the byte and the one after it form one
 // character (the walk along character boundaries).
 inline bool isLeadByte(unsigned char byte) { return byte >= 0x80; }
 
-// The number of bytes of the character that starts at `pos` of `t` (1 or 2; 1 for a lead byte
-// at the very end).
-inline size_t characterLength(TextView t, size_t pos) {
-  return isLeadByte(static_cast<unsigned char>(t[pos])) && pos + 1 < t.size() ? 2 : 1;
+// The length of the valid UTF-8 sequence of two or more bytes at `pos`, or 1.
+inline size_t utf8SequenceLength(TextView t, size_t pos) {
+  const auto at = [&](size_t k) { return static_cast<unsigned char>(t[pos + k]); };
+  const auto follows = [&](size_t k, unsigned char low = 0x80, unsigned char high = 0xBF) {
+    return pos + k < t.size() && at(k) >= low && at(k) <= high;
+  };
+  const unsigned char lead = at(0);
+  if (lead >= 0xC2 && lead <= 0xDF) return follows(1) ? 2 : 1;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const bool second = lead == 0xE0   ? follows(1, 0xA0)
+                        : lead == 0xED ? follows(1, 0x80, 0x9F)
+                                       : follows(1);
+    return second && follows(2) ? 3 : 1;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const bool second = lead == 0xF0   ? follows(1, 0x90)
+                        : lead == 0xF4 ? follows(1, 0x80, 0x8F)
+                                       : follows(1);
+    return second && follows(2) && follows(3) ? 4 : 1;
+  }
+  return 1;
+}
+
+// The number of bytes of the character that starts at `pos` of `t`: 1 for an ASCII byte; in
+// GBK 2 for a lead byte (1 at the very end); in UTF-8 the length of a valid sequence, else 1.
+inline size_t characterLength(TextView t, size_t pos, Encoding encoding) {
+  if (!isLeadByte(static_cast<unsigned char>(t[pos]))) [[likely]]
+    return 1;
+  if (encoding == Encoding::Gbk) return pos + 1 < t.size() ? 2 : 1;
+  return utf8SequenceLength(t, pos);
 }
 
 }  // namespace quorvan

@@ -11,12 +11,16 @@ bool standsAt(TextView t, size_t pos, TextView part) {
          std::memcmp(t.data() + pos, part.data(), part.size()) == 0;
 }
 
+// The full-width space U+3000 in each encoding.
+TextView fullWidthSpace(Encoding encoding) {
+  return encoding == Encoding::Gbk ? TextView("\xA1\xA1") : TextView("\xE3\x80\x80");
+}
+
 // The byte length of the space character at pos, or 0 when no space starts there.
-size_t spaceAt(TextView t, size_t pos) {
+size_t spaceAt(TextView t, size_t pos, Encoding encoding) {
   if (t[pos] == ' ') return 1;
-  if (pos + 1 < t.size() && static_cast<unsigned char>(t[pos]) == 0xA1 &&
-      static_cast<unsigned char>(t[pos + 1]) == 0xA1)
-    return 2;
+  const TextView wide = fullWidthSpace(encoding);
+  if (t.size() - pos >= wide.size() && t.compare(pos, wide.size(), wide) == 0) return wide.size();
   return 0;
 }
 
@@ -38,22 +42,54 @@ TextView textMid(TextView t, int64_t start, int64_t n) {
   return t.substr(size_t(start - 1), size_t(std::min<int64_t>(n, textLength(t) - start + 1)));
 }
 
-int64_t findText(TextView t, TextView part) {
+int64_t textWidth(TextView t, Encoding encoding) {
+  if (encoding == Encoding::Gbk) return textLength(t);
+  int64_t width = 0;
+  for (size_t pos = 0; pos < t.size();) {
+    const size_t n = characterLength(t, pos, encoding);
+    width += n == 1 ? 1 : 2;
+    pos += n;
+  }
+  return width;
+}
+
+TextView textMidByWidth(TextView t, int64_t start, int64_t n, Encoding encoding) {
+  if (encoding == Encoding::Gbk) return textMid(t, start, n);
+  if (start < 1 || n <= 0) return {};
+  const int64_t last = start + n - 1;  // the range's last position; 64 bits cannot overflow here
+  int64_t position = 1;                // where the character at `pos` begins
+  size_t from = TextView::npos;
+  size_t to = 0;
+  for (size_t pos = 0; pos < t.size() && position <= last;) {
+    const size_t bytes = characterLength(t, pos, encoding);
+    const int64_t width = bytes == 1 ? 1 : 2;
+    if (position >= start && position + width - 1 <= last) {
+      if (from == TextView::npos) from = pos;
+      to = pos + bytes;
+    }
+    position += width;
+    pos += bytes;
+  }
+  return from == TextView::npos ? TextView() : t.substr(from, to - from);
+}
+
+int64_t findText(TextView t, TextView part, Encoding encoding) {
   if (t.empty()) return -1;
   if (part.empty()) return 1;
-  for (size_t pos = 0; t.size() - pos >= part.size(); pos += characterLength(t, pos)) {
+  for (size_t pos = 0; t.size() - pos >= part.size(); pos += characterLength(t, pos, encoding)) {
     if (standsAt(t, pos, part)) return int64_t(pos) + 1;
   }
   return -1;
 }
 
-std::vector<TextView> splitViews(TextView t, TextView separator) {
+std::vector<TextView> splitViews(TextView t, TextView separator, Encoding encoding) {
   std::vector<TextView> pieces;
-  splitViewsInto(t, separator, pieces);
+  splitViewsInto(t, separator, pieces, encoding);
   return pieces;
 }
 
-void splitViewsInto(TextView t, TextView separator, std::vector<TextView>& pieces) {
+void splitViewsInto(TextView t, TextView separator, std::vector<TextView>& pieces,
+                    Encoding encoding) {
   pieces.clear();
   if (t.empty()) return;
   if (separator.empty()) {
@@ -68,19 +104,19 @@ void splitViewsInto(TextView t, TextView separator, std::vector<TextView>& piece
       pos += separator.size();
       start = pos;
     } else {
-      pos += characterLength(t, pos);
+      pos += characterLength(t, pos, encoding);
     }
   }
   if (start < t.size()) pieces.push_back(t.substr(start));
 }
 
-std::vector<Text> splitText(TextView t, TextView separator) {
+std::vector<Text> splitText(TextView t, TextView separator, Encoding encoding) {
   std::vector<Text> pieces;
-  for (TextView piece : splitViews(t, separator)) pieces.emplace_back(piece);
+  for (TextView piece : splitViews(t, separator, encoding)) pieces.emplace_back(piece);
   return pieces;
 }
 
-Text replaceSubtext(TextView t, TextView part, TextView replacement) {
+Text replaceSubtext(TextView t, TextView part, TextView replacement, Encoding encoding) {
   if (t.empty() || part.empty()) return Text(t);
   Text result;
   result.reserve(t.size());
@@ -90,7 +126,7 @@ Text replaceSubtext(TextView t, TextView part, TextView replacement) {
       result.append(replacement);
       pos += part.size();
     } else {
-      size_t n = characterLength(t, pos);
+      size_t n = characterLength(t, pos, encoding);
       result.append(t.substr(pos, n));
       pos += n;
     }
@@ -99,54 +135,55 @@ Text replaceSubtext(TextView t, TextView part, TextView replacement) {
   return result;
 }
 
-TextView trimBothEnds(TextView t) {
+TextView trimBothEnds(TextView t, Encoding encoding) {
   size_t begin = 0;
   while (begin < t.size()) {
-    size_t n = spaceAt(t, begin);
+    size_t n = spaceAt(t, begin, encoding);
     if (n == 0) break;
     begin += n;
   }
   if (begin == t.size()) return {};
-  // Every space ends in ' ' or A1: a text ending in any other byte has no spaces at its end, and
-  // the character walk that finds where such a run begins is not needed.
-  const auto last = static_cast<unsigned char>(t.back());
-  if (last != ' ' && last != 0xA1) return t.substr(begin);
+  // Every space ends in ' ' or the full-width space's last byte: a text ending in any other byte
+  // has no spaces at its end, and the character walk that finds where such a run begins is not
+  // needed.
+  const char last = t.back();
+  if (last != ' ' && last != fullWidthSpace(encoding).back()) return t.substr(begin);
   size_t end = t.size();
   size_t runStart = TextView::npos;  // where the run of spaces reaching the end begins
   for (size_t pos = begin; pos < t.size();) {
-    size_t n = spaceAt(t, pos);
+    size_t n = spaceAt(t, pos, encoding);
     if (n > 0) {
       if (runStart == TextView::npos) runStart = pos;
       pos += n;
     } else {
       runStart = TextView::npos;
-      pos += characterLength(t, pos);
+      pos += characterLength(t, pos, encoding);
     }
   }
   if (runStart != TextView::npos) end = runStart;
   return t.substr(begin, end - begin);
 }
 
-Text removeAllSpaces(TextView t) {
+Text removeAllSpaces(TextView t, Encoding encoding) {
   Text result;
   result.reserve(t.size());
   for (size_t pos = 0; pos < t.size();) {
-    size_t n = spaceAt(t, pos);
+    size_t n = spaceAt(t, pos, encoding);
     if (n > 0) {
       pos += n;
       continue;
     }
-    n = characterLength(t, pos);
+    n = characterLength(t, pos, encoding);
     result.append(t.substr(pos, n));
     pos += n;
   }
   return result;
 }
 
-Text toUpperCase(TextView t) {
+Text toUpperCase(TextView t, Encoding encoding) {
   Text result(t);
   for (size_t pos = 0; pos < result.size();) {
-    size_t n = characterLength(result, pos);
+    size_t n = characterLength(result, pos, encoding);
     if (n == 1 && result[pos] >= 'a' && result[pos] <= 'z') result[pos] = char(result[pos] - 32);
     pos += n;
   }

@@ -31,18 +31,19 @@ Text keepCharacters(TextView t, Keep keep) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput input(data, size);
   const TextView value = input.rest();
-  const Text kept = keepAlphanumericAndAt(value);
+  const Text kept = keepAlphanumericAndAt(value, Encoding::Gbk);
   if (kept != keepCharacters(
                   value, [](bool s, char c) { return s && (letter(c) || digit(c) || c == '@'); }))
     abort();
-  const Text noLetters = removeLetterBytes(value);
+  const Text noLetters = removeLetterBytes(value, Encoding::Gbk);
   if (noLetters != keepCharacters(value, [](bool s, char c) { return !(s && letter(c)); })) abort();
-  const Text noDigits = removeDigitBytes(value);
+  const Text noDigits = removeDigitBytes(value, Encoding::Gbk);
   if (noDigits != keepCharacters(value, [](bool s, char c) { return !(s && digit(c)); })) abort();
 
   // Filtering again changes nothing.
-  if (keepAlphanumericAndAt(kept) != kept || removeLetterBytes(noLetters) != noLetters ||
-      removeDigitBytes(noDigits) != noDigits)
+  if (keepAlphanumericAndAt(kept, Encoding::Gbk) != kept ||
+      removeLetterBytes(noLetters, Encoding::Gbk) != noLetters ||
+      removeDigitBytes(noDigits, Encoding::Gbk) != noDigits)
     abort();
 
   const bool hasDigit =
@@ -52,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool hasOther = keepCharacters(value, [](bool s, char c) {
                           return !(s && (letter(c) || digit(c)));
                         }).size() > 0;
-  if (containsDigit(value) != hasDigit || containsLetter(value) != hasLetter ||
-      containsNonAlphanumeric(value) != hasOther)
+  if (containsDigit(value, Encoding::Gbk) != hasDigit ||
+      containsLetter(value, Encoding::Gbk) != hasLetter ||
+      containsNonAlphanumeric(value, Encoding::Gbk) != hasOther)
     abort();
   return 0;
 }

@@ -40,23 +40,23 @@ std::string numberPrefix(const Text& s, bool real) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput input(data, size);
   const TextView text = input.rest();
-  const Text half = toHalfWidth(text);
+  const Text half = toHalfWidth(text, Encoding::Gbk);
   if (half.size() > text.size()) abort();
 
   errno = 0;
   long long wide = std::strtoll(numberPrefix(half, false).c_str(), nullptr, 10);
   int32_t expectedInt = wide > INT_MAX ? INT_MAX : wide < INT_MIN ? INT_MIN : int32_t(wide);
-  if (toInt(text) != expectedInt) abort();
+  if (toInt(text, Encoding::Gbk) != expectedInt) abort();
 
   double expected = std::strtod(numberPrefix(half, true).c_str(), nullptr);
-  double got = toNumber(text);
+  double got = toNumber(text, Encoding::Gbk);
   if (std::isnan(got)) abort();
   if (got != expected) abort();
 
   // Every integer survives a trip through its text; a real comes back within 13 digits.
-  if (toInt(numberToText(expectedInt)) != expectedInt) abort();
+  if (toInt(numberToText(expectedInt), Encoding::Gbk) != expectedInt) abort();
   if (std::isnormal(got)) {
-    double back = toNumber(numberToText(got));
+    double back = toNumber(numberToText(got), Encoding::Gbk);
     if (std::fabs(back - got) > std::fabs(got) * 1e-12) abort();
   }
   return 0;

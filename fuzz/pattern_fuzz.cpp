@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput input(data, size);
   const TextView pattern = input.rest();
   if (pattern.size() > 256 || !smallCounts(pattern)) return 0;
-  const Text out = generateFromPattern(pattern);
+  const Text out = generateFromPattern(pattern, Encoding::Gbk);
 
   // Walk the pattern as the rules read it and consume the output alongside.
   size_t at = 0;
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       countStart = pos + 1;
     } else if (marker) {
       inEscape = false;
-      const int32_t count = toInt(pattern.substr(countStart, pos - countStart));
+      const int32_t count = toInt(pattern.substr(countStart, pos - countStart), Encoding::Gbk);
       if (pattern[pos] == '#') return 0;  // symbols are one or two bytes: stop checking here
       for (int32_t n = 0; n < count; ++n) {
         if (!takeGenerated(pattern[pos], out, at)) abort();

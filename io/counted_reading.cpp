@@ -46,13 +46,14 @@ int64_t readWholeFile(platform::InputFile& file, LineList& list, char*& block,
 }
 
 ReadOutcome readLines(LineReader& reader, platform::InputFile& file, LineList& list,
-                      std::atomic<int32_t>& progress, bool inPlace,
+                      std::atomic<int32_t>& progress, bool inPlace, const ReadEncoding& encoding,
                       std::optional<platform::BackgroundFaults>& faults);
 
 }  // namespace
 
 ReadOutcome readCountedLines(platform::InputFile& file, LineList& list,
-                             std::atomic<int32_t>& progress, size_t blockSize) {
+                             std::atomic<int32_t>& progress, size_t blockSize,
+                             const ReadEncoding& encoding) {
   // Joined before the list's handles could move or be freed.
   std::optional<platform::BackgroundFaults> faults;
   if (blockSize == kWholeFile && file.size() > 0) {
@@ -72,40 +73,43 @@ ReadOutcome readCountedLines(platform::InputFile& file, LineList& list,
       return outcome;
     }
     LineReader reader(TextView(block, size_t(filled)));
-    return readLines(reader, file, list, progress, true, faults);
+    return readLines(reader, file, list, progress, true, encoding, faults);
   }
   LineReader reader(file, blockSize == kWholeFile ? LineReader::kDefaultBlock : blockSize);
-  return readLines(reader, file, list, progress, false, faults);
+  return readLines(reader, file, list, progress, false, encoding, faults);
 }
 
 namespace {
 
 ReadOutcome readLines(LineReader& reader, platform::InputFile& file, LineList& list,
-                      std::atomic<int32_t>& progress, bool inPlace,
+                      std::atomic<int32_t>& progress, bool inPlace, const ReadEncoding& encoding,
                       std::optional<platform::BackgroundFaults>& faults) {
   const double length = double(file.size());
   Progress steps(progress, length);
   int32_t stored = 0;
-  ReadOutcome outcome = walkCountedLines(reader, file, [&](TextView line, double counted) {
-    if (list.count() == LineList::kMaxLines) return false;
-    // The handles are about to move: no more faulting in of their old pages.
-    if (size_t(list.count()) == list.capacity()) faults.reset();
-    if (inPlace) {
-      list.appendStored(line);
-    } else {
-      list.append(line);
-    }
-    ++stored;
-    steps.at(counted);
-    if (stored == kSampleLines && !faults) {
-      // Most files have lines of much the same length: room for the whole file at once
-      // spares the list from growing (and copying its handles) again and again.
-      double estimate = length / counted * kSampleLines * 1.05;
-      if (estimate < double(LineList::kMaxLines))
-        list.reserve(size_t(list.count()) + size_t(estimate));
-    }
-    return true;
-  });
+  // A converted line lies outside the block read: it is stored as a copy.
+  const auto inBlock = [&reader](TextView line) { return reader.holds(line); };
+  ReadOutcome outcome =
+      walkCountedLines(reader, file, encoding, [&](TextView line, double counted) {
+        if (list.count() == LineList::kMaxLines) return false;
+        // The handles are about to move: no more faulting in of their old pages.
+        if (size_t(list.count()) == list.capacity()) faults.reset();
+        if (inPlace && inBlock(line)) {
+          list.appendStored(line);
+        } else {
+          list.append(line);
+        }
+        ++stored;
+        steps.at(counted);
+        if (stored == kSampleLines && !faults) {
+          // Most files have lines of much the same length: room for the whole file at once
+          // spares the list from growing (and copying its handles) again and again.
+          double estimate = length / counted * kSampleLines * 1.05;
+          if (estimate < double(LineList::kMaxLines))
+            list.reserve(size_t(list.count()) + size_t(estimate));
+        }
+        return true;
+      });
   outcome.lines = stored;
   return outcome;
 }

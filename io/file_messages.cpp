@@ -31,6 +31,10 @@ Text cannotReadMessage(TextView path, const ReadOutcome& outcome) {
       return cannotReadMessage(path, gbk("文件的行数超过 2147483647 行。"));
     case ReadOutcome::Kind::OutOfMemory:
       return cannotReadMessage(path, gbk("内存不足。"));
+    case ReadOutcome::Kind::Unconvertible:
+      return cannotReadMessage(
+          path, gbk("文件是 ") + encodingName(outcome.found.encoding) + gbk(" 编码，其第 ") +
+                    numberToText(outcome.unconvertibleLine) + gbk(" 行无法转换为当前数据的编码。"));
     default:
       return cannotReadMessage(path, outcome.reason);
   }
@@ -38,6 +42,12 @@ Text cannotReadMessage(TextView path, const ReadOutcome& outcome) {
 
 Text cannotWriteMessage(TextView path, std::string_view reason) {
   return pathMessage("注意：无法写入文件：", path, reason);
+}
+
+Text encodingNote(const FileEncoding& found) {
+  if (found.encoding == Encoding::Gbk) return Text();
+  return gbk(found.byteOrderMark ? "\n文件是 UTF-8 编码（带字节顺序标记）。"
+                                 : "\n文件是 UTF-8 编码。");
 }
 
 Text stoppedEarlyNote(const ReadOutcome& outcome) {

@@ -19,6 +19,9 @@ JobOutcome readFailure(TextView path, const ReadOutcome& outcome);
 JobOutcome writeFailure(TextView path, std::string_view reason);
 // "注意：无法写入文件：" + path, then the reason on a line of its own.
 Text cannotWriteMessage(TextView path, std::string_view reason);
+// The line added to import's message for a UTF-8 file, "文件是 UTF-8 编码。" (with the byte order
+// mark: "文件是 UTF-8 编码（带字节顺序标记）。"); empty for GBK.
+Text encodingNote(const FileEncoding& found);
 // The line added to a closing message when a NUL or SUB byte ended the data early (empty when
 // the file was read to its end).
 Text stoppedEarlyNote(const ReadOutcome& outcome);

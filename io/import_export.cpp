@@ -39,7 +39,8 @@ JobOutcome importFromFile(Job& job, TextView path, platform::InputFile& file) {
     outcome.kind = ReadOutcome::Kind::Failed;
     outcome.reason = file.reason();
   } else {
-    outcome = readCountedLines(file, lines, job.store.progressPercent);
+    outcome = readCountedLines(file, lines, job.store.progressPercent, kWholeFile,
+                               ReadEncoding{job.store.importEncoding, std::nullopt});
     file.close();
   }
 
@@ -54,12 +55,14 @@ JobOutcome importFromFile(Job& job, TextView path, platform::InputFile& file) {
 
   job.store.lastImportedPath = path;
   job.store.workingLines = std::move(lines);
+  job.store.encoding = outcome.found.encoding;
+  job.store.byteOrderMark = outcome.found.byteOrderMark;
   const int32_t n = job.store.workingLines.count();
   job.store.setProgress(100);
   job.host.setItemCount(n);
   closeFileFrame(job);
-  const Text message =
-      gbk("导入完毕，总数：") + numberToText(n) + gbk(" 行！") + stoppedEarlyNote(outcome);
+  const Text message = gbk("导入完毕，总数：") + numberToText(n) + gbk(" 行！") +
+                       encodingNote(outcome.found) + stoppedEarlyNote(outcome);
   return announce(job, outcome.kind == ReadOutcome::Kind::StoppedEarly ? JobOutcome::warned(message)
                                                                        : JobOutcome::done(message));
 }
@@ -79,8 +82,8 @@ JobOutcome ExportLines(Job& job) {
   }
   openFileFrame(job);
   std::string reason;
-  bool written =
-      writeLinesToFile(*chosen, job.store.workingLines, job.store.progressPercent, reason);
+  bool written = writeLinesToFile(*chosen, job.store.workingLines, job.store.byteOrderMark,
+                                  job.store.progressPercent, reason);
   closeFileFrame(job);
   return announce(job,
                   written ? JobOutcome::done(gbk("导出完毕！")) : writeFailure(*chosen, reason));
@@ -101,7 +104,8 @@ JobOutcome WriteRemovedLines(Job& job) {
   const Text path = platform::joinPath(dataFolder.empty() ? programFolder : dataFolder, name);
   std::string reason;
   bool written = (dataFolder.empty() || platform::createFolders(dataFolder, reason)) &&
-                 writeLinesToFile(path, job.store.removedLines, job.store.progressPercent, reason);
+                 writeLinesToFile(path, job.store.removedLines, job.store.byteOrderMark,
+                                  job.store.progressPercent, reason);
   closeFileFrame(job);
   if (!written) return announce(job, writeFailure(path, reason));
   return announce(

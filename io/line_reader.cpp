@@ -1,5 +1,6 @@
 #include "io/line_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -44,11 +45,13 @@ size_t nextEndByte(const unsigned char* bytes, size_t pos, size_t end) {
   return pos;
 }
 
-// The first end byte at or after `pos` that is not the trail byte of a character, or `end`.
+// The first end byte at or after `pos` that is not the trail byte of a GBK character, or `end`.
 // `lineStart` is a character boundary. A byte below 0x80 is never a lead byte, so the byte after
 // it starts a character; an end byte therefore is a trail byte exactly when an odd number of
 // bytes from 0x80 on run up to it from such a byte (or from the line start).
-size_t findStop(const unsigned char* bytes, size_t lineStart, size_t pos, size_t end) {
+size_t findStop(const unsigned char* bytes, size_t lineStart, size_t pos, size_t end,
+                Encoding encoding) {
+  if (encoding == Encoding::Utf8) return nextEndByte(bytes, pos, end);
   for (;; ++pos) {
     pos = nextEndByte(bytes, pos, end);
     if (pos == end) return end;
@@ -102,6 +105,21 @@ bool LineReader::startsWithUtf16Mark() {
   return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
 }
 
+TextView LineReader::beginning(bool& whole) {
+  while (file_ && bufferOffset_ == 0 && end_ < blockSize_ && !eof_ && !failed_) {
+    if (!fill()) break;
+  }
+  whole = eof_ && bufferOffset_ == 0;
+  if (bufferOffset_ != 0 || data_ == nullptr) return {};
+  return TextView(data_ + begin_, end_ - begin_);
+}
+
+void LineReader::skipBeginning(size_t n) {
+  n = std::min(n, end_ - begin_);
+  begin_ += n;
+  consumed_ += int64_t(n);
+}
+
 bool LineReader::atFinalSub() {
   // The caller is done with the last line now, so the buffer may move.
   if (static_cast<unsigned char>(data_[begin_]) != 0x1A) return false;
@@ -128,7 +146,7 @@ LineReader::Status LineReader::next(TextView& line) {
   size_t pos = begin_;
   for (;;) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data_);
-    pos = findStop(bytes, begin_, pos, end_);
+    pos = findStop(bytes, begin_, pos, end_, encoding_);
     if (pos < end_) {
       const char* start = data_ + begin_;
       size_t size = pos - begin_;

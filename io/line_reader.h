@@ -2,7 +2,8 @@
 // LineReader: the lines of a file, read in large blocks and cut in memory.
 //
 // The lines are exactly those of the line rules: the file is walked along character
-// boundaries (a byte of 0x80 or above takes the next byte with it, also across blocks); LF ends
+// boundaries (in GBK a byte of 0x80 or above takes the next byte with it, also across blocks;
+// in UTF-8 no byte of a character is below 0x80, so every end byte ends); LF ends
 // a line; a NUL or SUB byte ends the readable data; one CR at the end of a line is removed; a
 // last line without terminator is a line. Empty lines are returned too (callers drop them).
 #include <cstdint>
@@ -35,6 +36,19 @@ class LineReader {
   // True when the file starts with a UTF-16 byte-order mark (FF FE or FE FF). Call it before
   // the first next().
   bool startsWithUtf16Mark();
+  // The bytes at the start of the file, as many as one block holds, to tell its encoding by;
+  // `whole` says whether they are all of it. Call it before the first next().
+  TextView beginning(bool& whole);
+  // The encoding whose characters the walk follows from now on (GBK until told).
+  void setEncoding(Encoding encoding) { encoding_ = encoding; }
+  // Whether the text lies in the bytes the reader cuts (a line it returned, not a copy of one).
+  bool holds(TextView text) const {
+    const auto at = reinterpret_cast<uintptr_t>(text.data());
+    const auto from = reinterpret_cast<uintptr_t>(data_);
+    return data_ != nullptr && at >= from && at + text.size() <= from + end_;
+  }
+  // Passes over the first `n` bytes (a byte order mark); call it before the first next().
+  void skipBeginning(size_t n);
 
  private:
   bool fill();
@@ -49,6 +63,7 @@ class LineReader {
   bool eof_ = false;
   bool failed_ = false;
   bool stopped_ = false;
+  Encoding encoding_ = Encoding::Gbk;
   int64_t bufferOffset_ = 0;  // file offset of buffer_[0]
   int64_t consumed_ = 0;
   int64_t stopOffset_ = -1;

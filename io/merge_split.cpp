@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "core/data_texts.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
 #include "core/progress.h"
@@ -20,7 +21,7 @@ TextView fileNameOf(TextView path) {
                      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
   size_t start = drive ? 2 : 0;
   for (size_t pos = 0; pos < path.size();) {
-    const size_t length = characterLength(path, pos);
+    const size_t length = characterLength(path, pos, Encoding::Gbk);
     const char c = path[pos];
     if (length == 1 && (c == '\\' || c == '/')) start = pos + 1;
     pos += length;
@@ -32,19 +33,28 @@ namespace {
 
 // Reads one file into a list of its own and appends it to the working lines, so that a file
 // that fails halfway adds nothing. Returns false when the file adds nothing because it cannot
-// be read. Running out of memory is no unreadable file: it throws std::bad_alloc.
+// be read or its lines cannot be put into the working lines' encoding (outcome Unconvertible).
+// Running out of memory is no unreadable file: it throws std::bad_alloc.
 bool mergeOneFile(Job& job, TextView path, ReadOutcome& outcome) {
   if (!platform::fileExists(path)) return false;
   platform::InputFile file;
   if (!file.open(path)) return false;
   LineList fileLines;
-  outcome = readCountedLines(file, fileLines, job.store.progressPercent);
+  // A file merged into no lines brings its own encoding; otherwise it joins theirs.
+  const bool first = job.store.workingLines.empty();
+  ReadEncoding encoding{EncodingChoice::Auto, std::nullopt};
+  if (!first) encoding.into = job.store.encoding;
+  outcome = readCountedLines(file, fileLines, job.store.progressPercent, kWholeFile, encoding);
   file.close();
   if (outcome.kind == ReadOutcome::Kind::OutOfMemory) throw std::bad_alloc();
   if (!outcome.usable()) return false;
   LineList& lines = job.store.workingLines;
   if (int64_t(lines.count()) + fileLines.count() > LineList::kMaxLines) return false;
   lines.appendAll(fileLines);
+  if (first) {
+    job.store.encoding = outcome.found.encoding;
+    job.store.byteOrderMark = outcome.found.byteOrderMark;
+  }
   return true;
 }
 
@@ -67,11 +77,24 @@ JobOutcome MergeFiles(Job& job) {
       if (armed) lines.truncate(count);
     }
   } takeBack{job.store.workingLines, before};
-  for (TextView path : splitViews(listed, "|")) {
+  const Encoding encodingBefore = job.store.encoding;
+  const bool markBefore = job.store.byteOrderMark;
+  for (TextView path : splitViews(listed, "|", Encoding::Gbk)) {
     job.host.setProgressBar(0);
     job.store.setProgress(0);
     ReadOutcome outcome;
     if (!mergeOneFile(job, path, outcome)) {
+      if (outcome.kind == ReadOutcome::Kind::Unconvertible) {
+        // Nothing merges: the lines and their encoding stay as they were.
+        job.store.encoding = encodingBefore;
+        job.store.byteOrderMark = markBefore;
+        takeBack.lines.truncate(before);
+        takeBack.armed = false;
+        job.store.setProgress(100);
+        job.host.setItemCount(before);
+        closeJobFrame(job);
+        return announce(job, readFailure(path, outcome));
+      }
       unreadable += '\n';
       unreadable.append(path);
       continue;
@@ -109,7 +132,7 @@ Text partPath(TextView folder, int32_t number, TextView importedName) {
 }  // namespace
 
 JobOutcome SplitExport(Job& job) {
-  const int32_t parts = toInt(job.host.controlText(kSplitPartsBox));
+  const int32_t parts = integerInBox(job.host, kSplitPartsBox);
   const Text folder = job.host.controlText(kSplitFolderBox);
   // No folder chosen ends silently; a folder that is gone is reported when its first part
   // cannot be created, like any folder that cannot take the parts.
@@ -146,7 +169,8 @@ JobOutcome SplitExport(Job& job) {
       auto writer = std::make_unique<platform::AtomicFileWriter>();
       const Text path = partPath(folder, part, importedName);
       const int32_t last = part == parts ? n : written + per;
-      bool ok = writer->open(path);
+      bool ok =
+          writer->open(path) && (!job.store.byteOrderMark || writer->write(kUtf8ByteOrderMark));
       while (ok && written < last) {
         ok = writer->writeLine(lines.at(++written));
         progress.at(written);

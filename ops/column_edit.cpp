@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/columns.h"
+#include "core/data_texts.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
 #include "core/text_primitives.h"
@@ -44,9 +45,10 @@ template <class MakeEdit>
 JobOutcome editColumns(Job& job, TextView delimiter, size_t growth, MakeEdit makeEdit) {
   job.host.clearItems();
   rewriteLinesInParallel(job.store, growth, [&] {
-    return [delimiter, edit = makeEdit(), columns = std::vector<TextView>()](
+    return [delimiter, encoding = job.store.encoding, edit = makeEdit(),
+            columns = std::vector<TextView>()](
                TextView line, TextArena& arena) mutable -> std::optional<TextView> {
-      splitViewsInto(line, delimiter, columns);
+      splitViewsInto(line, delimiter, columns, encoding);
       if (!edit(columns)) return std::nullopt;
       return storeJoined(columns, delimiter, arena);
     };
@@ -55,13 +57,13 @@ JobOutcome editColumns(Job& job, TextView delimiter, size_t growth, MakeEdit mak
   return JobOutcome::done();
 }
 
-int32_t columnNumber(Job& job, std::string_view box) { return toInt(job.host.controlText(box)); }
+int32_t columnNumber(Job& job, std::string_view box) { return integerInBox(job.host, box); }
 
 }  // namespace
 
 JobOutcome SwapColumns(Job& job) {
   openJobFrame(job, false);
-  const Text delimiter = job.host.controlText(kDelimiterBoxName);
+  const Text delimiter = dataText(job, kDelimiterBoxName);
   const int32_t a = columnNumber(job, kSwapFirstColumnBox);
   const int32_t b = columnNumber(job, kSwapSecondColumnBox);
   if (delimiter.empty()) return refuse(job, JobOutcome::refused(noDelimiterMessage()));
@@ -79,7 +81,7 @@ JobOutcome SwapColumns(Job& job) {
 
 JobOutcome DeleteColumn(Job& job) {
   openJobFrame(job, false);
-  const Text delimiter = job.host.controlText(kDelimiterBoxName);
+  const Text delimiter = dataText(job, kDelimiterBoxName);
   const int32_t a = columnNumber(job, kDeleteColumnBox);
   if (delimiter.empty()) return refuse(job, JobOutcome::refused(noDelimiterMessage()));
   if (a < 1) return refuse(job, JobOutcome::refusedSilently(badColumnMessage()));
@@ -95,9 +97,9 @@ JobOutcome DeleteColumn(Job& job) {
 
 JobOutcome AppendSuffix(Job& job) {
   openJobFrame(job, false);
-  const Text delimiter = job.host.controlText(kDelimiterBoxName);
+  const Text delimiter = dataText(job, kDelimiterBoxName);
   const int32_t a = columnNumber(job, kSuffixColumnBox);
-  const Text suffix = job.host.controlText(kSuffixTextBox);
+  const Text suffix = dataText(job, kSuffixTextBox);
   if (delimiter.empty() || suffix.empty())
     return refuse(job, JobOutcome::refused(noDelimiterOrSuffixMessage()));
   if (a < 1) return refuse(job, JobOutcome::refusedSilently(badColumnMessage()));

@@ -8,6 +8,7 @@
 
 #include "core/columns.h"
 #include "core/compare_text.h"
+#include "core/data_texts.h"
 #include "core/fast_sort.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
@@ -63,6 +64,7 @@ namespace {
 // Reads every line's key once, progress running 0 ... 50. False when memory runs short.
 bool extractKeys(ColumnSortWork& work, TextView delimiter, int32_t column) {
   const LineList& lines = work.state.store.workingLines;
+  const Encoding encoding = work.state.store.encoding;
   const int32_t n = lines.count();
   try {
     if (work.numeric) {
@@ -76,9 +78,9 @@ bool extractKeys(ColumnSortWork& work, TextView delimiter, int32_t column) {
   Progress progress(work.state.store.progressPercent, n, 0, 50);
   for (int32_t i = 1; i <= n; ++i) {
     progress.at(i);
-    TextView key = columnValue(lines.at(i), delimiter, column);
+    TextView key = columnValue(lines.at(i), delimiter, column, encoding);
     if (work.numeric) {
-      work.numberKeys.push_back(toNumber(key));
+      work.numberKeys.push_back(toNumber(key, encoding));
     } else {
       work.textKeys.push_back(key);
     }
@@ -150,8 +152,8 @@ void shellSortPacked(EngineState& state, std::vector<Key>& keys, bool descending
 
 JobOutcome SortByColumn(Job& job) {
   // Settings are checked before the frame opens, so a refusal leaves the window as it was.
-  const Text delimiter = job.host.controlText(kDelimiterBoxName);
-  const int32_t column = toInt(job.host.controlText(kColumnSortColumnBox));
+  const Text delimiter = dataText(job, kDelimiterBoxName);
+  const int32_t column = integerInBox(job.host, kColumnSortColumnBox);
   if (delimiter.empty() || column < 1) {
     leaveWithoutFrame(job);
     return announce(job, JobOutcome::refused(noDelimiterOrBadColumnMessage()));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/columns.h"
+#include "core/data_texts.h"
 #include "core/duplicate_table.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
@@ -63,8 +64,8 @@ JobOutcome RemoveDuplicates(Job& job) {
 
 JobOutcome RemoveDuplicatesByColumn(Job& job) {
   openJobFrame(job);
-  const int32_t column = toInt(job.host.controlText(kColumnBoxName));
-  const Text delimiter = job.host.controlText(kDelimiterBoxName);
+  const int32_t column = integerInBox(job.host, kColumnBoxName);
+  const Text delimiter = dataText(job, kDelimiterBoxName);
   if (column < 1 || delimiter.empty()) {
     closeJobFrame(job);
     return announce(job, JobOutcome::refused(noDelimiterOrBadColumnMessage()));
@@ -81,7 +82,7 @@ JobOutcome RemoveDuplicatesByColumn(Job& job) {
     Progress cutting(store.progressPercent, total, 0, 50);
     for (int32_t i = 1; i <= n; ++i) {
       cutting.at(i);
-      keys[size_t(i) - 1] = columnValue(lines.at(i), delimiter, column);
+      keys[size_t(i) - 1] = columnValue(lines.at(i), delimiter, column, store.encoding);
     }
     std::vector<bool> marks(size_t(n), false);
     markDuplicates(job.state.duplicates, keys, marks, store.progressPercent);

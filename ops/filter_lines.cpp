@@ -2,6 +2,7 @@
 
 #include "core/columns.h"
 #include "core/compare_text.h"
+#include "core/data_texts.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
 #include "core/text_primitives.h"
@@ -36,34 +37,39 @@ constexpr std::string_view kRangeIsFromBox = "编辑框22";
 constexpr std::string_view kRangeIsToBox = "编辑框23";
 constexpr std::string_view kRangeIsTextBox = "编辑框24";
 
-// True when some character of the value is a single byte that `test` accepts. A double-byte
-// character is skipped whole: its trail byte can carry an ASCII code (B0 6C is one character,
+// True when some character of the value is a single byte that `test` accepts. A longer
+// character is skipped whole: a GBK trail byte can carry an ASCII code (B0 6C is one character,
 // not a letter "l").
 template <class Test>
-bool anySingleByte(TextView value, Test test) {
+bool anySingleByte(TextView value, Encoding encoding, Test test) {
   for (size_t pos = 0; pos < value.size();) {
-    size_t length = characterLength(value, pos);
+    size_t length = characterLength(value, pos, encoding);
     if (length == 1 && test(static_cast<unsigned char>(value[pos]))) return true;
     pos += length;
   }
   return false;
 }
 
-// textMid(value, from, to - from + 1) == text; the length is formed in 64 bits so extreme
-// boxes cannot overflow.
-bool rangeEquals(TextView value, int32_t from, int32_t to, TextView text) {
-  return compareText(textMid(value, from, int64_t(to) - int64_t(from) + 1), text) == 0;
+// textMidByWidth(value, from, to - from + 1) == text; the length is formed in 64 bits so
+// extreme boxes cannot overflow.
+bool rangeEquals(TextView value, int32_t from, int32_t to, TextView text, Encoding encoding) {
+  return compareText(textMidByWidth(value, from, int64_t(to) - int64_t(from) + 1, encoding),
+                     text) == 0;
 }
 
 }  // namespace
 
-bool containsDigit(TextView value) { return anySingleByte(value, isAsciiDigit); }
+bool containsDigit(TextView value, Encoding encoding) {
+  return anySingleByte(value, encoding, isAsciiDigit);
+}
 
-bool containsLetter(TextView value) { return anySingleByte(value, isAsciiLetter); }
+bool containsLetter(TextView value, Encoding encoding) {
+  return anySingleByte(value, encoding, isAsciiLetter);
+}
 
-bool containsNonAlphanumeric(TextView value) {
+bool containsNonAlphanumeric(TextView value, Encoding encoding) {
   for (size_t pos = 0; pos < value.size();) {
-    size_t length = characterLength(value, pos);
+    size_t length = characterLength(value, pos, encoding);
     unsigned char c = static_cast<unsigned char>(value[pos]);
     if (length != 1 || !(isAsciiDigit(c) || isAsciiLetter(c))) return true;
     pos += length;
@@ -71,47 +77,53 @@ bool containsNonAlphanumeric(TextView value) {
   return false;
 }
 
-FilterSettings readFilterSettings(JobHost& host) {
+FilterSettings readFilterSettings(JobHost& host, Encoding encoding) {
+  const auto text = [&](std::string_view box) {
+    return host.controlTextIn(box, encoding).value_or(Text());
+  };
   FilterSettings s;
+  s.encoding = encoding;
   s.removeWithDigit = host.isChecked(kDigitCheck);
   s.removeWithLetter = host.isChecked(kLetterCheck);
   s.removeWithNonAlphanumeric = host.isChecked(kNonAlphanumericCheck);
   s.removeShorter = host.isChecked(kShorterCheck);
-  s.minLength = toInt(host.controlText(kShorterBox));
+  s.minLength = integerInBox(host, kShorterBox);
   s.removeLonger = host.isChecked(kLongerCheck);
-  s.maxLength = toInt(host.controlText(kLongerBox));
+  s.maxLength = integerInBox(host, kLongerBox);
   s.removeSmaller = host.isChecked(kLessCheck);
-  s.minNumber = toNumber(host.controlText(kLessBox));
+  s.minNumber = realInBox(host, kLessBox);
   s.removeLarger = host.isChecked(kGreaterCheck);
-  s.maxNumber = toNumber(host.controlText(kGreaterBox));
+  s.maxNumber = realInBox(host, kGreaterBox);
   s.removeWithout = host.isChecked(kLacksCheck);
-  s.requiredText = host.controlText(kLacksBox);
+  s.requiredText = text(kLacksBox);
   s.removeWith = host.isChecked(kContainsCheck);
-  s.forbiddenText = host.controlText(kContainsBox);
+  s.forbiddenText = text(kContainsBox);
   s.removeRangeDiffers = host.isChecked(kRangeIsNotCheck);
-  s.differFrom = toInt(host.controlText(kRangeIsNotFromBox));
-  s.differTo = toInt(host.controlText(kRangeIsNotToBox));
-  s.differText = host.controlText(kRangeIsNotTextBox);
+  s.differFrom = integerInBox(host, kRangeIsNotFromBox);
+  s.differTo = integerInBox(host, kRangeIsNotToBox);
+  s.differText = text(kRangeIsNotTextBox);
   s.removeRangeEquals = host.isChecked(kRangeIsCheck);
-  s.equalFrom = toInt(host.controlText(kRangeIsFromBox));
-  s.equalTo = toInt(host.controlText(kRangeIsToBox));
-  s.equalText = host.controlText(kRangeIsTextBox);
+  s.equalFrom = integerInBox(host, kRangeIsFromBox);
+  s.equalTo = integerInBox(host, kRangeIsToBox);
+  s.equalText = text(kRangeIsTextBox);
   return s;
 }
 
 bool passesFilter(TextView value, const FilterSettings& s) {
-  if (s.removeWithDigit && containsDigit(value)) return false;
-  if (s.removeWithLetter && containsLetter(value)) return false;
-  if (s.removeWithNonAlphanumeric && containsNonAlphanumeric(value)) return false;
-  if (s.removeShorter && textLength(value) < s.minLength) return false;
-  if (s.removeLonger && textLength(value) > s.maxLength) return false;
-  if (s.removeSmaller && toNumber(value) - s.minNumber < -kNumberTolerance) return false;
-  if (s.removeLarger && toNumber(value) - s.maxNumber > kNumberTolerance) return false;
-  if (s.removeWithout && findText(value, s.requiredText) == -1) return false;
-  if (s.removeWith && findText(value, s.forbiddenText) != -1) return false;
-  if (s.removeRangeDiffers && !rangeEquals(value, s.differFrom, s.differTo, s.differText))
+  const Encoding e = s.encoding;
+  if (s.removeWithDigit && containsDigit(value, e)) return false;
+  if (s.removeWithLetter && containsLetter(value, e)) return false;
+  if (s.removeWithNonAlphanumeric && containsNonAlphanumeric(value, e)) return false;
+  if (s.removeShorter && textWidth(value, e) < s.minLength) return false;
+  if (s.removeLonger && textWidth(value, e) > s.maxLength) return false;
+  if (s.removeSmaller && toNumber(value, e) - s.minNumber < -kNumberTolerance) return false;
+  if (s.removeLarger && toNumber(value, e) - s.maxNumber > kNumberTolerance) return false;
+  if (s.removeWithout && findText(value, s.requiredText, e) == -1) return false;
+  if (s.removeWith && findText(value, s.forbiddenText, e) != -1) return false;
+  if (s.removeRangeDiffers && !rangeEquals(value, s.differFrom, s.differTo, s.differText, e))
     return false;
-  if (s.removeRangeEquals && rangeEquals(value, s.equalFrom, s.equalTo, s.equalText)) return false;
+  if (s.removeRangeEquals && rangeEquals(value, s.equalFrom, s.equalTo, s.equalText, e))
+    return false;
   return true;
 }
 
@@ -121,7 +133,7 @@ JobOutcome FilterLines(Job& job) {
   JobOutcome refusal;
   const std::optional<ColumnChoice> choice = readColumnChoice(job, kColumnBox, refusal);
   if (!choice) return refusal;
-  const FilterSettings settings = readFilterSettings(job.host);
+  const FilterSettings settings = readFilterSettings(job.host, choice->encoding);
   return removeLinesByColumn(job, *choice,
                              [&](TextView value) { return passesFilter(value, settings); });
 }

@@ -17,7 +17,7 @@ struct FilterSettings {
   bool removeWithDigit = false;
   bool removeWithLetter = false;
   bool removeWithNonAlphanumeric = false;
-  // 4, 5: its length in bytes is below minLength, above maxLength.
+  // 4, 5: its length (textWidth: bytes in GBK) is below minLength, above maxLength.
   bool removeShorter = false;
   int32_t minLength = 0;
   bool removeLonger = false;
@@ -32,7 +32,7 @@ struct FilterSettings {
   Text requiredText;
   bool removeWith = false;
   Text forbiddenText;
-  // 10, 11: its bytes from ... to (1-based) differ from, equal the given text.
+  // 10, 11: its part from ... to (1-based, textMidByWidth) differs from, equals the given text.
   bool removeRangeDiffers = false;
   int32_t differFrom = 0;
   int32_t differTo = 0;
@@ -41,20 +41,22 @@ struct FilterSettings {
   int32_t equalFrom = 0;
   int32_t equalTo = 0;
   Text equalText;
+  // Of the values and the texts above.
+  Encoding encoding = Encoding::Gbk;
 };
 
-// The settings as the panel holds them.
-FilterSettings readFilterSettings(JobHost& host);
+// The settings as the panel holds them, the texts in `encoding`.
+FilterSettings readFilterSettings(JobHost& host, Encoding encoding);
 
 // True keeps the line: none of the switched-on conditions holds for the value. The conditions
 // are tried in their order and the first that holds decides.
 bool passesFilter(TextView value, const FilterSettings& settings);
 
-// Character-class tests. They walk the value by characters, so a double-byte character is
-// never a digit or a letter, whatever the code of its second byte; it is always "neither".
-bool containsDigit(TextView value);
-bool containsLetter(TextView value);
-bool containsNonAlphanumeric(TextView value);
+// Character-class tests. They walk the value by characters, so a character of two or more bytes
+// is never a digit or a letter, whatever the code of its second byte; it is always "neither".
+bool containsDigit(TextView value, Encoding encoding);
+bool containsLetter(TextView value, Encoding encoding);
+bool containsNonAlphanumeric(TextView value, Encoding encoding);
 
 JobOutcome FilterLines(Job& job);
 

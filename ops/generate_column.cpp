@@ -1,6 +1,10 @@
 #include "ops/generate_column.h"
 
+#include <algorithm>
+
 #include "core/columns.h"
+#include "core/data_texts.h"
+#include "core/encoding.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
 #include "ops/line_rewrite.h"
@@ -33,19 +37,34 @@ Generator generatorOf(char byte) {
 
 }  // namespace
 
-Text generateFromPattern(TextView pattern) {
+namespace {
+
+// The generators draw GBK; for UTF-8 lines a drawing with characters beyond ASCII is converted
+// (it always converts: every character they draw is in GBK).
+Text inEncoding(Text drawn, Encoding encoding) {
+  if (encoding == Encoding::Gbk || std::all_of(drawn.begin(), drawn.end(), [](char c) {
+        return !isLeadByte(static_cast<unsigned char>(c));
+      }))
+    return drawn;
+  return convertText(drawn, Encoding::Gbk, encoding).value_or(Text());
+}
+
+}  // namespace
+
+Text generateFromPattern(TextView pattern, Encoding encoding) {
   Text result;
   bool inEscape = false;
   size_t countStart = 0;  // the count text runs from here to the closing marker
   for (size_t pos = 0; pos < pattern.size();) {
-    const size_t length = characterLength(pattern, pos);
+    const size_t length = characterLength(pattern, pos, encoding);
     const Generator generator = length == 1 ? generatorOf(pattern[pos]) : nullptr;
     if (generator && !inEscape) {
       inEscape = true;
       countStart = pos + 1;
     } else if (generator) {
       inEscape = false;
-      result.append(generator(toInt(pattern.substr(countStart, pos - countStart))));
+      const int32_t count = toInt(pattern.substr(countStart, pos - countStart), encoding);
+      result.append(inEncoding(generator(count), encoding));
     } else if (!inEscape) {
       result.append(pattern.substr(pos, length));
     }
@@ -56,8 +75,8 @@ Text generateFromPattern(TextView pattern) {
 
 JobOutcome GenerateColumn(Job& job) {
   openJobFrame(job, false);
-  const Text delimiter = job.host.controlText(kDelimiterBoxName);
-  const Text pattern = job.host.controlText(kPatternBox);
+  const Text delimiter = dataText(job, kDelimiterBoxName);
+  const Text pattern = dataText(job, kPatternBox);
   if (delimiter.empty() || pattern.empty()) {
     closeJobFrame(job);
     return announce(job, JobOutcome::refused(noDelimiterMessage()));
@@ -65,7 +84,8 @@ JobOutcome GenerateColumn(Job& job) {
   job.host.clearItems();
   Text extended;
   rewriteLines(job.store, [&](TextView line) -> TextView {
-    extended.assign(line).append(delimiter).append(generateFromPattern(pattern));
+    extended.assign(line).append(delimiter).append(
+        generateFromPattern(pattern, job.store.encoding));
     return extended;
   });
   closeJobFrame(job);

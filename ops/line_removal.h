@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/columns.h"
+#include "core/data_texts.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
 #include "core/progress.h"
@@ -22,6 +23,7 @@ inline Text removalMessage(int32_t removedCount) {
 struct ColumnChoice {
   Text delimiter;
   int32_t column = 0;
+  Encoding encoding = Encoding::Gbk;  // of the lines and the delimiter
 };
 
 // Reads the delimiter and the column box once the frame is open. An empty delimiter closes the
@@ -29,13 +31,13 @@ struct ColumnChoice {
 // and `refusal` holds how the job ended.
 inline std::optional<ColumnChoice> readColumnChoice(Job& job, std::string_view columnBox,
                                                     JobOutcome& refusal) {
-  ColumnChoice choice{job.host.controlText(kDelimiterBoxName), 0};
+  ColumnChoice choice{dataText(job, kDelimiterBoxName), 0, job.store.encoding};
   if (choice.delimiter.empty()) {
     closeJobFrame(job);
     refusal = announce(job, JobOutcome::refused(noDelimiterMessage()));
     return std::nullopt;
   }
-  choice.column = toInt(job.host.controlText(columnBox));
+  choice.column = integerInBox(job.host, columnBox);
   if (choice.column < 1) {
     closeJobFrame(job);
     refusal = JobOutcome::refusedSilently(badColumnMessage());
@@ -66,7 +68,8 @@ JobOutcome removeLinesByColumn(Job& job, const ColumnChoice& choice, Keeps&& kee
       Progress progress(job.store.progressPercent, double(last - first));
       size_t removedHere = 0;
       for (size_t i = first; i < last; ++i) {
-        const TextView value = columnValue(handles[i].view(), choice.delimiter, choice.column);
+        const TextView value =
+            columnValue(handles[i].view(), choice.delimiter, choice.column, choice.encoding);
         kept[i] = keeps(value) ? 1 : 0;
         removedHere += 1 - kept[i];
         if (half == 0) progress.at(double(i - first) + 1);

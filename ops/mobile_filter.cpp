@@ -61,7 +61,8 @@ bool beginsWithAny(TextView value, const std::vector<TextView>& prefixes) {
 }  // namespace
 
 bool isAllDigits(TextView text) {
-  // A trail byte lies in 40 ... FE and is never taken for a digit, so a byte walk is exact.
+  // A GBK trail byte lies in 40 ... FE and a UTF-8 one in 80 ... BF: neither is ever taken for
+  // a digit, so a byte walk is exact.
   return std::all_of(text.begin(), text.end(), isAsciiDigit);
 }
 
@@ -79,8 +80,8 @@ JobOutcome FilterMobileNumbers(Job& job) {
   const std::optional<ColumnChoice> column = readColumnChoice(job, kMobileColumnBox, refusal);
   if (!column) return refusal;
   const bool customMode = job.host.isChecked(kCustomModeBox);
-  const Text prefixText = job.host.controlText(kCustomPrefixesBox);
-  const std::vector<TextView> customPrefixes = splitViews(prefixText, ",");
+  const Text prefixText = dataText(job, kCustomPrefixesBox);
+  const std::vector<TextView> customPrefixes = splitViews(prefixText, ",", column->encoding);
   CarrierChoice choice;
   choice.kept[size_t(CarrierKind::ChinaMobile)] = job.host.isChecked(kKeepMobileBox);
   choice.kept[size_t(CarrierKind::ChinaUnicom)] = job.host.isChecked(kKeepUnicomBox);
@@ -88,7 +89,7 @@ JobOutcome FilterMobileNumbers(Job& job) {
   choice.kept[size_t(CarrierKind::OtherCarrier)] = job.host.isChecked(kKeepOtherBox);
   return removeLinesByColumn(job, *column, [&](TextView value) {
     return customMode ? beginsWithAny(value, customPrefixes)
-                      : choice.keeps(classifyMobileNumber(trimBothEnds(value)));
+                      : choice.keeps(classifyMobileNumber(trimBothEnds(value, column->encoding)));
   });
 }
 

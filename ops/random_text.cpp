@@ -13,7 +13,7 @@ namespace {
 // A character list cut once into its pieces; the pieces look into `source`.
 struct CharacterList {
   explicit CharacterList(Text text, TextView separator)
-      : source(std::move(text)), pieces(splitViews(source, separator)) {}
+      : source(std::move(text)), pieces(splitViews(source, separator, Encoding::Gbk)) {}
   CharacterList(const CharacterList&) = delete;  // the pieces look into this very object
   CharacterList& operator=(const CharacterList&) = delete;
   Text source;

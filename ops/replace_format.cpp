@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/columns.h"
+#include "core/data_texts.h"
 #include "core/job_frame.h"
 #include "core/text_primitives.h"
 #include "ops/general_panel.h"
@@ -12,8 +13,9 @@ namespace quorvan {
 
 JobOutcome ReplaceText(Job& job) {
   openJobFrame(job);
-  const Text find = job.host.controlText(kFindTextBox);
-  const Text replacement = job.host.controlText(kReplacementBox);
+  const Text find = dataText(job, kFindTextBox);
+  const Text replacement = dataText(job, kReplacementBox);
+  const Encoding encoding = job.store.encoding;
   if (find.empty()) {
     closeJobFrame(job);
     return JobOutcome::refusedSilently(gbk("注意：没有需要查找的文本！"));
@@ -21,8 +23,8 @@ JobOutcome ReplaceText(Job& job) {
   Text replaced;
   rewriteLines(job.store, [&](TextView line) -> TextView {
     // Most lines of a large file hold no occurrence: leave them without building a copy.
-    if (findText(line, find) < 0) return line;
-    replaced = replaceSubtext(line, find, replacement);
+    if (findText(line, find, encoding) < 0) return line;
+    replaced = replaceSubtext(line, find, replacement, encoding);
     return replaced;
   });
   closeJobFrame(job);
@@ -31,17 +33,18 @@ JobOutcome ReplaceText(Job& job) {
 
 JobOutcome FormatLines(Job& job) {
   openJobFrame(job, false);
-  const Text delimiter = job.host.controlText(kDelimiterBoxName);
+  const Text delimiter = dataText(job, kDelimiterBoxName);
   if (delimiter.empty()) {
     closeJobFrame(job);
     return announce(job, JobOutcome::refused(noDelimiterMessage()));
   }
   job.host.clearItems();
+  const Encoding encoding = job.store.encoding;
   std::vector<TextView> columns;
   Text joined;
   rewriteLines(job.store, [&](TextView line) -> TextView {
-    splitViewsInto(line, delimiter, columns);
-    joined = joinNonBlankColumns(columns, delimiter);
+    splitViewsInto(line, delimiter, columns, encoding);
+    joined = joinNonBlankColumns(columns, delimiter, encoding);
     return joined;
   });
   closeJobFrame(job);

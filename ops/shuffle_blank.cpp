@@ -60,7 +60,7 @@ JobOutcome AppendBlankLines(Job& job) {
   if (countText.empty()) return JobOutcome::refusedSilently(gbk("注意：没有行数！"));
   job.host.clearItems();
   LineList& lines = job.store.workingLines;
-  const int64_t n = toInt(countText);
+  const int64_t n = toInt(countText, Encoding::Gbk);
   const int64_t newCount = int64_t(lines.count()) + n;
   JobOutcome outcome = JobOutcome::done();
   if (n > 0 && newCount <= LineList::kMaxLines) {

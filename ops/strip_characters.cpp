@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/columns.h"
+#include "core/data_texts.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
 #include "core/text_primitives.h"
@@ -11,15 +12,15 @@
 namespace quorvan {
 namespace {
 
-// Copies the characters of `value` that `keep` accepts. `keep` sees single-byte characters
-// only: a double-byte character is kept or dropped whole, as `keepDoubleByte` says, so no
-// lone lead or trail byte is ever left behind.
+// Copies the characters of `value` that `keep` accepts. `keep` sees ASCII characters only: any
+// other character is kept or dropped whole, as `keepDoubleByte` says, so no piece of a
+// character is ever left behind.
 template <class Keep>
-Text filterCharacters(TextView value, bool keepDoubleByte, Keep&& keep) {
+Text filterCharacters(TextView value, Encoding encoding, bool keepDoubleByte, Keep&& keep) {
   Text result;
   result.reserve(value.size());
   for (size_t pos = 0; pos < value.size();) {
-    const size_t length = characterLength(value, pos);
+    const size_t length = characterLength(value, pos, encoding);
     const bool single = length == 1 && !isLeadByte(static_cast<unsigned char>(value[pos]));
     if (single ? keep(value[pos]) : keepDoubleByte) result.append(value.substr(pos, length));
     pos += length;
@@ -27,47 +28,50 @@ Text filterCharacters(TextView value, bool keepDoubleByte, Keep&& keep) {
   return result;
 }
 
-StripOptions readOptions(JobHost& host) {
+StripOptions readOptions(JobHost& host, Encoding encoding) {
   StripOptions options;
+  options.encoding = encoding;
   options.keepAlphanumeric = host.isChecked(kKeepAlphanumericCheck);
   options.removeAt = host.isChecked(kRemoveAtCheck);
   options.removeLetters = host.isChecked(kRemoveLettersCheck);
   options.removeDigits = host.isChecked(kRemoveDigitsCheck);
   options.removeCustom = host.isChecked(kRemoveCustomCheck);
-  options.customText = host.controlText(kCustomTextBox);
+  options.customText = host.controlTextIn(kCustomTextBox, encoding).value_or(Text());
   return options;
 }
 
 }  // namespace
 
-Text keepAlphanumericAndAt(TextView value) {
-  return filterCharacters(value, false,
+Text keepAlphanumericAndAt(TextView value, Encoding encoding) {
+  return filterCharacters(value, encoding, false,
                           [](char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '@'; });
 }
 
-Text removeLetterBytes(TextView value) {
-  return filterCharacters(value, true, [](char c) { return !isAsciiLetter(c); });
+Text removeLetterBytes(TextView value, Encoding encoding) {
+  return filterCharacters(value, encoding, true, [](char c) { return !isAsciiLetter(c); });
 }
 
-Text removeDigitBytes(TextView value) {
-  return filterCharacters(value, true, [](char c) { return !isAsciiDigit(c); });
+Text removeDigitBytes(TextView value, Encoding encoding) {
+  return filterCharacters(value, encoding, true, [](char c) { return !isAsciiDigit(c); });
 }
 
 Text stripColumnValue(TextView value, const StripOptions& options) {
+  const Encoding e = options.encoding;
   Text result(value);
-  if (options.keepAlphanumeric) result = keepAlphanumericAndAt(result);
-  if (options.removeAt) result = replaceSubtext(result, "@", "");
-  if (options.removeLetters) result = removeLetterBytes(result);
-  if (options.removeDigits) result = removeDigitBytes(result);
-  if (options.removeCustom) result = replaceSubtext(result, options.customText, "");
+  if (options.keepAlphanumeric) result = keepAlphanumericAndAt(result, e);
+  if (options.removeAt) result = replaceSubtext(result, "@", "", e);
+  if (options.removeLetters) result = removeLetterBytes(result, e);
+  if (options.removeDigits) result = removeDigitBytes(result, e);
+  if (options.removeCustom) result = replaceSubtext(result, options.customText, "", e);
   return result;
 }
 
 JobOutcome StripCharacters(Job& job) {
   openJobFrame(job, false);
-  const Text delimiter = job.host.controlText(kDelimiterBoxName);
-  const int32_t column = toInt(job.host.controlText(kStripColumnBox));
-  const StripOptions options = readOptions(job.host);
+  const Text delimiter = dataText(job, kDelimiterBoxName);
+  const int32_t column = integerInBox(job.host, kStripColumnBox);
+  const Encoding encoding = job.store.encoding;
+  const StripOptions options = readOptions(job.host, encoding);
   if (delimiter.empty() || column < 1) {
     closeJobFrame(job);
     return announce(job, JobOutcome::refused(noDelimiterMessage()));
@@ -77,12 +81,12 @@ JobOutcome StripCharacters(Job& job) {
   Text stripped;
   Text joined;
   rewriteLines(job.store, [&](TextView line) -> TextView {
-    splitViewsInto(line, delimiter, columns);
+    splitViewsInto(line, delimiter, columns, encoding);
     if (columns.size() >= size_t(column)) {
       stripped = stripColumnValue(columns[size_t(column) - 1], options);
       columns[size_t(column) - 1] = stripped;
     }
-    joined = joinNonBlankColumns(columns, delimiter);
+    joined = joinNonBlankColumns(columns, delimiter, encoding);
     return joined;
   });
   closeJobFrame(job);

@@ -23,7 +23,8 @@ struct StripOptions {
   bool removeLetters = false;
   bool removeDigits = false;
   bool removeCustom = false;
-  Text customText;  // GBK, as typed; removed wherever it stands when removeCustom is ticked
+  Text customText;  // as typed; removed wherever it stands when removeCustom is ticked
+  Encoding encoding = Encoding::Gbk;  // of the values and customText
 };
 
 // The value with the ticked options applied in order.
@@ -31,9 +32,9 @@ Text stripColumnValue(TextView value, const StripOptions& options);
 
 // The character filters. They judge whole characters: a double-byte character is never a
 // letter, a digit or "@", so the first filter removes it and the other two keep it whole.
-Text keepAlphanumericAndAt(TextView value);
-Text removeLetterBytes(TextView value);
-Text removeDigitBytes(TextView value);
+Text keepAlphanumericAndAt(TextView value, Encoding encoding);
+Text removeLetterBytes(TextView value, Encoding encoding);
+Text removeDigitBytes(TextView value, Encoding encoding);
 
 JobOutcome StripCharacters(Job& job);
 

@@ -4,6 +4,7 @@
 
 #include "core/columns.h"
 #include "core/compare_text.h"
+#include "core/data_texts.h"
 #include "core/fast_sort.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
@@ -87,7 +88,8 @@ JobOutcome finish(Job& job, LineList& kept, LineList& removed, const ReadOutcome
 }  // namespace
 
 ReadOutcome readCompareFile(TextView path, LineList& entries, TextView delimiter, int32_t column,
-                            int32_t scale, std::atomic<int32_t>& progress, size_t blockSize) {
+                            Encoding encoding, int32_t scale, std::atomic<int32_t>& progress,
+                            size_t blockSize) {
   ReadOutcome outcome;
   entries.clear();
   platform::InputFile file;
@@ -99,8 +101,9 @@ ReadOutcome readCompareFile(TextView path, LineList& entries, TextView delimiter
   const double length = double(file.size());
   int32_t stored = 0;
   Progress steps(progress, length, 0, scale);
-  outcome = walkCountedLines(file, blockSize, [&](TextView line, double counted) {
-    TextView entry = column > 0 ? columnValue(line, delimiter, column) : line;
+  const ReadEncoding reading{EncodingChoice::Auto, encoding};
+  outcome = walkCountedLines(file, blockSize, reading, [&](TextView line, double counted) {
+    TextView entry = column > 0 ? columnValue(line, delimiter, column, encoding) : line;
     // A line without the comparison column takes no part, and moves no progress.
     if (entry.empty()) return true;
     if (entries.count() == LineList::kMaxLines) return false;
@@ -142,8 +145,8 @@ JobOutcome SubtractFile(Job& job) {
   }
   job.host.clearItems();
   LineList& entries = job.state.compareList;
-  const ReadOutcome outcome =
-      readCompareFile(path, entries, {}, 0, kWholeLineReadScale, job.store.progressPercent);
+  const ReadOutcome outcome = readCompareFile(path, entries, {}, 0, job.store.encoding,
+                                              kWholeLineReadScale, job.store.progressPercent);
   if (!outcome.usable()) return refuseUnreadable(job, path, outcome);
 
   LineList& lines = job.store.workingLines;
@@ -163,9 +166,10 @@ JobOutcome SubtractFile(Job& job) {
 
 JobOutcome SubtractFileByColumn(Job& job) {
   openJobFrame(job, false);
-  const int32_t sourceColumn = toInt(job.host.controlText(kSourceColumnBox));
-  const int32_t compareColumn = toInt(job.host.controlText(kCompareColumnBox));
-  const Text delimiter = job.host.controlText(kDelimiterBoxName);
+  const int32_t sourceColumn = integerInBox(job.host, kSourceColumnBox);
+  const int32_t compareColumn = integerInBox(job.host, kCompareColumnBox);
+  const Text delimiter = dataText(job, kDelimiterBoxName);
+  const Encoding encoding = job.store.encoding;
   const Text path = job.host.controlText(kByColumnPathBox);
   if (!platform::fileExists(path) || sourceColumn < 1 || compareColumn < 1 || delimiter.empty()) {
     closeJobFrame(job, false);
@@ -173,7 +177,7 @@ JobOutcome SubtractFileByColumn(Job& job) {
   }
   job.host.clearItems();
   LineList& entries = job.state.compareList;
-  const ReadOutcome outcome = readCompareFile(path, entries, delimiter, compareColumn,
+  const ReadOutcome outcome = readCompareFile(path, entries, delimiter, compareColumn, encoding,
                                               kByColumnReadScale, job.store.progressPercent);
   if (!outcome.usable()) return refuseUnreadable(job, path, outcome);
 
@@ -185,7 +189,7 @@ JobOutcome SubtractFileByColumn(Job& job) {
   Progress cutting(job.store.progressPercent, n, 20, 20);
   for (int32_t i = 1; i <= n; ++i) {
     cutting.at(i);
-    keys.append(columnValue(lines.at(i), delimiter, sourceColumn));
+    keys.append(columnValue(lines.at(i), delimiter, sourceColumn, encoding));
   }
   // The file's column values are only looked up, never shown: their order among equals is moot.
   sortTexts(entries.handles(), false, job.store.progressPercent, 40, 45);

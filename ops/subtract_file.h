@@ -18,10 +18,12 @@ namespace quorvan {
 // Reads the comparison file into `entries` (emptied first), to the true end of the file
 // whatever its line ends: every non-empty line (column 0), or the non-empty value of `column`
 // of each line. Progress runs from 0 to `scale` by the counted bytes (length + 2 per stored
-// entry and per skipped line, 2 per empty line). On an outcome that is not usable the entries
-// read so far stay: the caller empties the list.
+// entry and per skipped line, 2 per empty line). The file's encoding is found from its bytes and
+// its lines are put into `encoding`, the working lines' (a line that cannot be is an
+// Unconvertible outcome). On an outcome that is not usable the entries read so far stay: the
+// caller empties the list.
 ReadOutcome readCompareFile(TextView path, LineList& entries, TextView delimiter, int32_t column,
-                            int32_t scale, std::atomic<int32_t>& progress,
+                            Encoding encoding, int32_t scale, std::atomic<int32_t>& progress,
                             size_t blockSize = LineReader::kDefaultBlock);
 
 // Sort state over the source keys with the working lines carried along: position i of both

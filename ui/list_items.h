@@ -24,12 +24,12 @@ inline constexpr size_t kItemTextBufferSize = 1024;
 
 // The bytes of `line` that fit into the buffer with its terminating zero: the whole line, or
 // for a line of kItemTextBufferSize bytes or more its first part, cut between two characters
-// so that no double-byte character is split.
-size_t fittingLength(TextView line);
+// so that no character of the encoding is split.
+size_t fittingLength(TextView line, Encoding encoding);
 
 // The program's item-text handler: column 0 shows the 1-based row number, any other column
-// the line at that row. Writes GBK bytes, never past the buffer; a row the lines do not have
-// leaves the cell empty.
-void fillListItem(const LineList& lines, ListItemRequest& request, char* buffer);
+// the line at that row. Writes the line's bytes (in `encoding`), never past the buffer; a row the
+// lines do not have leaves the cell empty.
+void fillListItem(const LineList& lines, ListItemRequest& request, char* buffer, Encoding encoding);
 
 }  // namespace quorvan::ui

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/columns.h"
+#include "core/data_texts.h"
 #include "core/duplicate_table.h"
 #include "core/job_frame.h"
 #include "core/job_runner.h"
@@ -51,6 +52,18 @@ QString fromUtf8(std::string_view utf8) {
 
 QString fromGbk(TextView gbkText) {
   return QString::fromStdString(platform::gbkToUtf8Lossy(gbkText));
+}
+
+// A line as the user reads it: UTF-8 lines as they are (a byte that is not UTF-8 shows as U+FFFD).
+QString textOfLine(TextView line, Encoding encoding) {
+  if (encoding == Encoding::Utf8) return QString::fromUtf8(line.data(), qsizetype(line.size()));
+  return fromGbk(line);
+}
+
+// A box for data texts takes every character: UTF-8 lines hold them all, and a job on GBK lines
+// refuses a text that GBK cannot hold, with a message, when it starts.
+void takesAnyCharacter(QLineEdit* box) {
+  if (box != nullptr) box->setValidator(nullptr);
 }
 
 std::optional<Text> toGbk(const QString& text) { return platform::utf8ToGbk(text.toStdString()); }
@@ -102,6 +115,12 @@ class MainWindow::Side final : public WindowSide {
     if (box == nullptr) return {};
     return toGbk(box->text()).value_or(Text());  // the boxes take only GBK text
   }
+  std::optional<Text> controlTextIn(std::string_view formName, Encoding encoding) override {
+    auto* box = window_.control<QLineEdit>(formName);
+    if (box == nullptr) return Text();
+    if (encoding == Encoding::Utf8) return box->text().toStdString();
+    return toGbk(box->text());
+  }
   bool isChecked(std::string_view formName) override {
     auto* button = window_.control<QAbstractButton>(formName);
     return button != nullptr && button->isChecked();
@@ -116,7 +135,11 @@ class MainWindow::Side final : public WindowSide {
     window_.progress_->setValue(std::clamp(position, 0, 100));
   }
   void clearItems() override { window_.list_->clearItems(); }
-  void setItemCount(int32_t count) override { window_.list_->setItemCount(count); }
+  void setItemCount(int32_t count) override {
+    // The job that changed the lines set their encoding before it called this.
+    window_.list_->setEncoding(window_.state_.store.encoding);
+    window_.list_->setItemCount(count);
+  }
   void showMessage(TextView text, MessageIcon icon) override {
     window_.desktop_.showMessage(&window_, fromGbk(text), icon);
   }
@@ -184,7 +207,7 @@ void MainWindow::buildListView() {
       },
       [this](const QList<QUrl>& urls) { importFile(urls.front().toLocalFile()); });
   list_->setItemTextHandler([this](ListItemRequest& request, char* buffer) {
-    fillListItem(state_.store.workingLines, request, buffer);
+    fillListItem(state_.store.workingLines, request, buffer, state_.store.encoding);
   });
 }
 
@@ -269,18 +292,22 @@ void MainWindow::buildControls() {
                      kOperationGroupPlace.height);
   remember(group, kOperationGroup);
   for (const ControlSpec& placed : operationGroupControls()) makeControl(group, placed);
+  takesAnyCharacter(control<QLineEdit>(kDelimiterBoxName));
 
   settingsTabs_ = new QStackedWidget(this);
   settingsTabs_->setGeometry(kSettingsTabsPlace.x, kSettingsTabsPlace.y, kSettingsTabsPlace.width,
                              kSettingsTabsPlace.height);
   remember(settingsTabs_, kSettingsTabs);
-  for (const Panel* panelSpec : settingsPanels()) {
+  for (const Panel* settings : settingsPanels()) {
     auto* sheet = new QWidget(settingsTabs_);
-    sheet->setObjectName(pageName(panelSpec->page));
+    sheet->setObjectName(pageName(settings->page));
     auto* panel = new QGroupBox(sheet);
     panel->setGeometry(kPanelPlace.x, kPanelPlace.y, kPanelPlace.width, kPanelPlace.height);
-    remember(panel, panelSpec->formName);
-    for (const ControlSpec& placed : panelSpec->controls) makeControl(panel, placed);
+    remember(panel, settings->formName);
+    for (const ControlSpec& placed : settings->controls) {
+      QWidget* made = makeControl(panel, placed);
+      if (isDataBox(*settings, placed)) takesAnyCharacter(qobject_cast<QLineEdit*>(made));
+    }
     settingsTabs_->addWidget(sheet);
   }
   settingsTabs_->setCurrentIndex(0);
@@ -526,7 +553,7 @@ void MainWindow::copySelectedLine() {
   const LineList& lines = state_.store.workingLines;
   const int row = list_->selectedIndex();
   if (row < 0 || lines.empty() || row >= lines.count()) return;
-  desktop_.setClipboardText(fromGbk(lines.at(row + 1)));
+  desktop_.setClipboardText(textOfLine(lines.at(row + 1), state_.store.encoding));
 }
 
 void MainWindow::showFilterPage() { showSettingsPage(kFilterLinesOperation.panel->page); }

@@ -132,6 +132,19 @@ Text WindowHost::controlText(std::string_view formName) {
   return *result;
 }
 
+std::optional<Text> WindowHost::controlTextIn(std::string_view formName, Encoding encoding) {
+  if (onWindowThread()) return side_.controlTextIn(formName, encoding);
+  auto result = std::make_shared<std::optional<Text>>();
+  const std::string name(formName);
+  if (!handOver([this, result, name, encoding](Done done) {
+        *result = side_.controlTextIn(name, encoding);
+        done();
+      })) {
+    return Text();
+  }
+  return *result;
+}
+
 bool WindowHost::isChecked(std::string_view formName) {
   if (onWindowThread()) return side_.isChecked(formName);
   auto result = std::make_shared<bool>(false);

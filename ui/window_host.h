@@ -44,6 +44,7 @@ class WindowHost final : public JobHost {
   WindowHost& operator=(const WindowHost&) = delete;
 
   Text controlText(std::string_view formName) override;
+  std::optional<Text> controlTextIn(std::string_view formName, Encoding encoding) override;
   bool isChecked(std::string_view formName) override;
   void setControlText(std::string_view formName, TextView text) override;
   void setEnabled(std::string_view formName, bool enabled) override;

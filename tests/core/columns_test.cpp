@@ -41,17 +41,17 @@ TEST(ColumnValue, ReadsEachColumnAndEmptyBeyondTheLast) {
     SCOPED_TRACE("line '" + c.line + "' delimiter '" + c.delimiter + "'");
     const int32_t n = int32_t(c.columns.size());
     for (int32_t k = 1; k <= n; ++k)
-      EXPECT_EQ(columnValue(c.line, c.delimiter, k), c.columns[size_t(k) - 1]) << k;
-    EXPECT_EQ(columnValue(c.line, c.delimiter, n + 1), "");
-    EXPECT_EQ(columnValue(c.line, c.delimiter, INT32_MAX), "");
+      EXPECT_EQ(columnValue(c.line, c.delimiter, k, Encoding::Gbk), c.columns[size_t(k) - 1]) << k;
+    EXPECT_EQ(columnValue(c.line, c.delimiter, n + 1, Encoding::Gbk), "");
+    EXPECT_EQ(columnValue(c.line, c.delimiter, INT32_MAX, Encoding::Gbk), "");
     // Columns are exactly the pieces of splitText.
-    EXPECT_EQ(splitText(c.line, c.delimiter), c.columns);
+    EXPECT_EQ(splitText(c.line, c.delimiter, Encoding::Gbk), c.columns);
   }
 }
 
 TEST(ColumnValue, ViewLooksIntoTheLine) {
   const std::string line = "a,bc,d";
-  TextView column = columnValue(line, ",", 2);
+  TextView column = columnValue(line, ",", 2, Encoding::Gbk);
   EXPECT_EQ(column.data(), line.data() + 2);
   EXPECT_EQ(column, "bc");
 }
@@ -88,13 +88,13 @@ TEST(JoinColumns, JoinsAndDropsBlankColumns) {
     std::vector<TextView> views(c.columns.begin(), c.columns.end());
     EXPECT_EQ(joinColumns(views, c.delimiter), c.joined);
     EXPECT_EQ(joinColumns(std::span<const Text>(c.columns), c.delimiter), c.joined);
-    EXPECT_EQ(joinNonBlankColumns(views, c.delimiter), c.joinedNonBlank);
+    EXPECT_EQ(joinNonBlankColumns(views, c.delimiter, Encoding::Gbk), c.joinedNonBlank);
   }
 }
 
 TEST(JoinColumns, RejoiningDropsATrailingDelimiterAndKeepsInnerEmptyColumns) {
-  EXPECT_EQ(joinColumns(splitViews("a,b,", ","), ","), "a,b");
-  EXPECT_EQ(joinColumns(splitViews("a,,b", ","), ","), "a,,b");
+  EXPECT_EQ(joinColumns(splitViews("a,b,", ",", Encoding::Gbk), ","), "a,b");
+  EXPECT_EQ(joinColumns(splitViews("a,,b", ",", Encoding::Gbk), ","), "a,,b");
 }
 
 }  // namespace

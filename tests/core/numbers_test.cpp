@@ -25,7 +25,7 @@ TEST(ToInt, ReadsTheLeadingInteger) {
        8},  // full-width space is white space
       {"\t\n-3", -3},
   };
-  for (const auto& [text, value] : cases) EXPECT_EQ(toInt(text), value) << text;
+  for (const auto& [text, value] : cases) EXPECT_EQ(toInt(text, Encoding::Gbk), value) << text;
 }
 
 TEST(ToNumber, ReadsTheLeadingDecimal) {
@@ -55,7 +55,8 @@ TEST(ToNumber, ReadsTheLeadingDecimal) {
       {".e5", 0},
       {"1.5e2", 150},
   };
-  for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(toNumber(text), value) << text;
+  for (const auto& [text, value] : cases)
+    EXPECT_DOUBLE_EQ(toNumber(text, Encoding::Gbk), value) << text;
 }
 
 // A front end accepts a typed number only when the engine reads all of it.
@@ -87,7 +88,8 @@ TEST(IsWholeNumberText, AcceptsWhatTheEngineReadsWhole) {
       {"100.", false, true},
       {"0x1A", false, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(isWholeNumberText(c.text, c.real), c.whole) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(isWholeNumberText(c.text, c.real, Encoding::Gbk), c.whole) << c.text;
 }
 
 TEST(NumberToText, WritesIntegersAndShortDoubles) {

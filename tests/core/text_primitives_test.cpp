@@ -31,18 +31,18 @@ TEST(SplitText, CutsAtEverySeparatorAndDropsAnEmptyRest) {
       {"\x88\x40@x", "@", {"\x88\x40", "x"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(splitText(c.text, c.separator), c.pieces)
+    EXPECT_EQ(splitText(c.text, c.separator, Encoding::Gbk), c.pieces)
         << "'" << c.text << "' at '" << c.separator << "'";
   }
 }
 
 TEST(FindText, FindsAtCharacterBoundariesOnly) {
-  EXPECT_EQ(findText("abc", ""), 1);
-  EXPECT_EQ(findText("", ""), -1);
-  EXPECT_EQ(findText("abab", "b"), 2);
-  EXPECT_EQ(findText("ABC", "b"), -1);
-  EXPECT_EQ(findText("\x81\x5C\\", "\\"), 3);
-  EXPECT_EQ(findText("a", "ab"), -1);
+  EXPECT_EQ(findText("abc", "", Encoding::Gbk), 1);
+  EXPECT_EQ(findText("", "", Encoding::Gbk), -1);
+  EXPECT_EQ(findText("abab", "b", Encoding::Gbk), 2);
+  EXPECT_EQ(findText("ABC", "b", Encoding::Gbk), -1);
+  EXPECT_EQ(findText("\x81\x5C\\", "\\", Encoding::Gbk), 3);
+  EXPECT_EQ(findText("a", "ab", Encoding::Gbk), -1);
 }
 
 TEST(TextCuts, CountPlainBytes) {
@@ -58,29 +58,31 @@ TEST(TextCuts, CountPlainBytes) {
 }
 
 TEST(ReplaceSubtext, ReplacesLeftToRightWithoutOverlapOrRescan) {
-  EXPECT_EQ(replaceSubtext("aaa", "aa", "b"), "ba");
-  EXPECT_EQ(replaceSubtext("abc", "", "x"), "abc");
-  EXPECT_EQ(replaceSubtext("", "a", "x"), "");
-  EXPECT_EQ(replaceSubtext("aba", "a", "aa"), "aabaa");
+  EXPECT_EQ(replaceSubtext("aaa", "aa", "b", Encoding::Gbk), "ba");
+  EXPECT_EQ(replaceSubtext("abc", "", "x", Encoding::Gbk), "abc");
+  EXPECT_EQ(replaceSubtext("", "a", "x", Encoding::Gbk), "");
+  EXPECT_EQ(replaceSubtext("aba", "a", "aa", Encoding::Gbk), "aabaa");
   // "\" inside the character 81 5C is not replaced.
-  EXPECT_EQ(replaceSubtext("\x81\x5C\\", "\\", "/"), "\x81\x5C/");
+  EXPECT_EQ(replaceSubtext("\x81\x5C\\", "\\", "/", Encoding::Gbk), "\x81\x5C/");
 }
 
 TEST(Spaces, TrimAndRemoveBothWidths) {
-  EXPECT_EQ(trimBothEnds("\xA1\xA1 ab c \xA1\xA1"), "ab c");
-  EXPECT_EQ(trimBothEnds("\tx "), "\tx");
-  EXPECT_EQ(trimBothEnds("   "), "");
-  EXPECT_EQ(trimBothEnds(""), "");
+  EXPECT_EQ(trimBothEnds("\xA1\xA1 ab c \xA1\xA1", Encoding::Gbk), "ab c");
+  EXPECT_EQ(trimBothEnds("\tx ", Encoding::Gbk), "\tx");
+  EXPECT_EQ(trimBothEnds("   ", Encoding::Gbk), "");
+  EXPECT_EQ(trimBothEnds("", Encoding::Gbk), "");
   EXPECT_EQ(removeAllSpaces(" a\xA1\xA1"
-                            "b "),
+                            "b ",
+                            Encoding::Gbk),
             "ab");
   // A1 A1 only counts where a character starts: B0 A1 then A1 41 are two characters.
-  EXPECT_EQ(removeAllSpaces("\xB0\xA1\xA1\x41"), "\xB0\xA1\xA1\x41");
+  EXPECT_EQ(removeAllSpaces("\xB0\xA1\xA1\x41", Encoding::Gbk), "\xB0\xA1\xA1\x41");
 }
 
 TEST(CaseAndCodes, ChangeOnlySingleByteLetters) {
   EXPECT_EQ(toUpperCase("ab\x81"
-                        "aZ"),
+                        "aZ",
+                        Encoding::Gbk),
             "AB\x81"
             "aZ");
   EXPECT_EQ(charFromCode(65), "A");

@@ -29,9 +29,9 @@ Lines engineOrder(const Lines& lines, bool numeric, bool descending) {
   state.store.workingLines = makeLines(lines);
   ColumnSortWork work(state, numeric);
   for (TextView line : state.store.workingLines) {
-    TextView key = columnValue(line, ",", 2);
+    TextView key = columnValue(line, ",", 2, Encoding::Gbk);
     if (numeric) {
-      work.numberKeys.push_back(toNumber(key));
+      work.numberKeys.push_back(toNumber(key, Encoding::Gbk));
     } else {
       work.textKeys.push_back(key);
     }
@@ -104,8 +104,8 @@ Lines referenceOrder(const Lines& lines, bool numeric, bool descending) {
   std::vector<TextView> keys;
   std::vector<double> numbers;
   for (const std::string& line : lines) {
-    keys.push_back(columnValue(line, ",", 2));
-    numbers.push_back(toNumber(keys.back()));
+    keys.push_back(columnValue(line, ",", 2, Encoding::Gbk));
+    numbers.push_back(toNumber(keys.back(), Encoding::Gbk));
   }
   const std::vector<uint32_t> order =
       numeric ? testing::stepByStepOrder<double>(numbers, compareNumbers, descending)

@@ -46,9 +46,9 @@ TEST(FilterByteClasses, JudgeCharactersNotBytes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(containsDigit(c.value), c.digit);
-    EXPECT_EQ(containsLetter(c.value), c.letter);
-    EXPECT_EQ(containsNonAlphanumeric(c.value), c.neither);
+    EXPECT_EQ(containsDigit(c.value, Encoding::Gbk), c.digit);
+    EXPECT_EQ(containsLetter(c.value, Encoding::Gbk), c.letter);
+    EXPECT_EQ(containsNonAlphanumeric(c.value, Encoding::Gbk), c.neither);
   }
 }
 
@@ -186,7 +186,7 @@ TEST(ReadFilterSettings, ReadsEveryBoxOfThePanel) {
   host.setText("编辑框14", "2.5kg");
   host.setChecked("选择框9", true);
   host.setText("编辑框16", " x ");
-  FilterSettings s = readFilterSettings(host);
+  FilterSettings s = readFilterSettings(host, Encoding::Gbk);
   EXPECT_TRUE(s.removeRangeDiffers);
   EXPECT_EQ(s.differFrom, 2);
   EXPECT_EQ(s.differTo, 4);

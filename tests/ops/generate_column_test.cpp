@@ -60,7 +60,7 @@ bool isKind(Kind kind, TextView c) {
     }
     for (int n = 0; n < piece.count; ++n) {
       if (pos >= text.size()) return ::testing::AssertionFailure() << "too short: " << text;
-      size_t length = characterLength(text, pos);
+      size_t length = characterLength(text, pos, Encoding::Gbk);
       if (!isKind(piece.kind, text.substr(pos, length)))
         return ::testing::AssertionFailure() << "wrong character at byte " << pos << " of " << text;
       pos += length;
@@ -103,7 +103,7 @@ TEST(GenerateFromPattern, ExpandsEscapesByTheirClosingMarker) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
-    EXPECT_TRUE(hasShape(generateFromPattern(c.pattern), c.shape));
+    EXPECT_TRUE(hasShape(generateFromPattern(c.pattern, Encoding::Gbk), c.shape));
   }
 }
 
@@ -124,7 +124,7 @@ TEST(GenerateFromPattern, TrailBytesAreNeverMarkers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
-    EXPECT_TRUE(hasShape(generateFromPattern(c.pattern), c.shape));
+    EXPECT_TRUE(hasShape(generateFromPattern(c.pattern, Encoding::Gbk), c.shape));
   }
 }
 

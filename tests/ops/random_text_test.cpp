@@ -20,7 +20,7 @@ bool inChineseRange(unsigned char b) { return b >= 0xB0 && b <= 0xDA; }
 std::vector<TextView> charactersOf(TextView text) {
   std::vector<TextView> characters;
   for (size_t pos = 0; pos < text.size();) {
-    size_t n = characterLength(text, pos);
+    size_t n = characterLength(text, pos, Encoding::Gbk);
     characters.push_back(text.substr(pos, n));
     pos += n;
   }

@@ -22,7 +22,7 @@ const std::string kTrailDigit = "\x88\x31";
 TEST(CharacterFilters, JudgeWholeCharacters) {
   struct Case {
     const char* name;
-    Text (*filter)(TextView);
+    Text (*filter)(TextView, Encoding);
     std::string value, expected;
   };
   const Case cases[] = {
@@ -42,7 +42,7 @@ TEST(CharacterFilters, JudgeWholeCharacters) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.filter(c.value), c.expected);
+    EXPECT_EQ(c.filter(c.value, Encoding::Gbk), c.expected);
   }
 }
 

@@ -260,12 +260,12 @@ TEST(ReadCompareFile, StoresEntriesAndScalesProgress) {
   writeFile(path, "k1,v1\r\n\r\nk2\r\nk3,v3\r\n,v4\r\n");
   LineList entries = makeLines({"stale"});
   std::atomic<int32_t> progress{0};
-  ReadOutcome outcome = readCompareFile(path, entries, {}, 0, 30, progress, 3);
+  ReadOutcome outcome = readCompareFile(path, entries, {}, 0, Encoding::Gbk, 30, progress, 3);
   EXPECT_EQ(outcome.kind, ReadOutcome::Kind::Complete);
   EXPECT_EQ(linesOf(entries), (Lines{"k1,v1", "k2", "k3,v3", ",v4"}));
   EXPECT_EQ(progress.load(), 30);
 
-  outcome = readCompareFile(path, entries, ",", 2, 20, progress, 3);
+  outcome = readCompareFile(path, entries, ",", 2, Encoding::Gbk, 20, progress, 3);
   EXPECT_EQ(outcome.lines, 3);
   EXPECT_EQ(linesOf(entries), (Lines{"v1", "v3", "v4"}));
   EXPECT_EQ(progress.load(), 20);

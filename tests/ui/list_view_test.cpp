@@ -23,7 +23,7 @@ Filled fill(const LineList& lines, int row, int column) {
   std::vector<char> memory(kItemTextBufferSize + guard, '\x5A');
   std::memset(memory.data(), 0, kItemTextBufferSize);
   ListItemRequest request{row, column, 0, 0};
-  fillListItem(lines, request, memory.data());
+  fillListItem(lines, request, memory.data(), Encoding::Gbk);
   Filled filled{std::string(memory.data(), strnlen(memory.data(), kItemTextBufferSize)), true};
   for (size_t i = kItemTextBufferSize; i < memory.size(); ++i) {
     filled.guardIntact = filled.guardIntact && memory[i] == '\x5A';

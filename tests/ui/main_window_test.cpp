@@ -284,11 +284,19 @@ class MainWindowTest : public QObject {
     integer->clear();
     QTest::keyClick(integer, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(integer->text(), QString("x9y"));
-    // ... but no box takes a character that GBK cannot hold: the job would get a changed text.
-    QApplication::clipboard()->setText(QString::fromUtf8("\xF0\x9F\x98\x80"));
+    // A data box takes any character: UTF-8 lines get it whole, GBK lines refuse the job.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QApplication::clipboard()->setText(emoji);
     text->clear();
     QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(text->text(), QString());
+    QCOMPARE(text->text(), emoji);
+    QVERIFY(!f.window->host().controlTextIn("编辑框4", Encoding::Gbk));
+    QCOMPARE(f.window->host().controlTextIn("编辑框4", Encoding::Utf8), Text("\xF0\x9F\x98\x80"));
+    // ... a path box does not: a path travels as GBK.
+    QLineEdit* path = f.box("编辑框26");
+    path->clear();
+    QTest::keyClick(path, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(path->text(), QString());
     f.box("编辑框1")->setText("中");
     QCOMPARE(f.window->host().controlText("编辑框1"), Text("\xD6\xD0"));
   }
