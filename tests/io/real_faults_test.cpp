@@ -379,7 +379,7 @@ TEST(RealFaults, ATargetThatIsNoRegularFileIsWrittenDirectly) {
   EXPECT_EQ(std::string(got), "a\r\nb\r\n");
   close(reader);
 
-  EXPECT_EQ(exportTo(state, "/dev/full"), "注意：无法写入文件：/dev/full\nNo space left on device");
+  EXPECT_EQ(exportTo(state, "/dev/full"), "注意：无法写入文件：/dev/full\n设备上没有空间");
   EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"fifo", "null.txt"}));
 }
 
