@@ -185,6 +185,7 @@ TEST(RealFaults, RemovedLinesGoToTheUserDataFolderWhenTheProgramFolderIsClosed) 
     CHECK_OR_EXIT(1, message.rfind(prefix, 0) == 0 && message.find('\n') == std::string::npos);
     CHECK_OR_EXIT(2, readFile(message.substr(message.find(dir.path()))) == "r1\r\n\r\nr2\r\n");
     CHECK_OR_EXIT(3, listFolder(dir.file("home/.local/share/quorvan")).size() == 1);
+    CHECK_OR_EXIT(7, host.lastMessageFolder() == dir.file("home/.local/share/quorvan"));
 
     // A data folder that cannot be made either: the error names the path not written.
     RecordingHost closed;
