@@ -4,7 +4,6 @@
 #include <csignal>
 #include <memory>
 #include <new>
-#include <system_error>
 
 #include "cli/command_line.h"
 #include "cli/headless_host.h"
@@ -21,6 +20,7 @@
 #include "ops/operation_table.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/reasons.h"
 #include "platform/standard_streams.h"
 
 namespace quorvan::cli {
@@ -85,7 +85,7 @@ int checkNamedFiles(const OperationDescriptor& operation, JobHost& host, Console
         }
       } else if (value.kind == ValueKind::Folder && !platform::isDirectory(text)) {
         const int error = platform::fileExists(text) ? ENOTDIR : ENOENT;
-        printError(console, cannotWriteMessage(text, std::generic_category().message(error)));
+        printError(console, cannotWriteMessage(text, platform::systemReason(error)));
         return kExitFileError;
       }
     }

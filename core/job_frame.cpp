@@ -31,8 +31,12 @@ void openJobFrame(Job& job, bool clearList) {
 JobOutcome announce(Job& job, JobOutcome outcome) {
   if (outcome.shown && !outcome.message.empty()) {
     try {
-      job.host.showMessage(outcome.message,
-                           outcome.ran() ? MessageIcon::Information : MessageIcon::Error);
+      if (outcome.ran() && !outcome.folder.empty()) {
+        job.host.showWrittenFileMessage(outcome.message, outcome.folder);
+      } else {
+        job.host.showMessage(outcome.message,
+                             outcome.ran() ? MessageIcon::Information : MessageIcon::Error);
+      }
     } catch (const std::bad_alloc&) {
       // The job's work stands; only its word to the user is lost.
     }

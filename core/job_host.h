@@ -52,6 +52,13 @@ class JobHost {
   // A closing or refusal message. From a job's thread it does not block the window; the call
   // returns when the user has dismissed it.
   virtual void showMessage(TextView text, MessageIcon icon) = 0;
+  // A closing message about a file written into `folder` (GBK, the full path of the folder):
+  // the window offers to open that folder from the message; a host with no desktop to open it
+  // on shows the message alone, which names the file's full path. Blocks as showMessage does.
+  virtual void showWrittenFileMessage(TextView text, TextView folder) {
+    (void)folder;
+    showMessage(text, MessageIcon::Information);
+  }
   // Shows the file dialog; the chosen path (GBK), or nothing when the user cancels.
   virtual std::optional<Text> chooseFile(const FileDialogRequest& request) = 0;
   // The user's own data folder (GBK; it may not exist yet), where the removed-lines file goes

@@ -26,8 +26,17 @@ struct JobOutcome {
   // Warned, the files left out (one per line), if any.
   Text path;
   std::string reason;
+  // Done: the folder (GBK) of the file the job wrote, which the window offers to open from the
+  // closing message; empty when there is none to offer.
+  Text folder;
 
   static JobOutcome done(Text message = {}) { return make(OutcomeKind::Done, std::move(message)); }
+  // Done, having written a file into `folder`.
+  static JobOutcome written(Text message, TextView folder) {
+    JobOutcome outcome = make(OutcomeKind::Done, std::move(message));
+    outcome.folder = folder;
+    return outcome;
+  }
   static JobOutcome warned(Text message) { return make(OutcomeKind::Warned, std::move(message)); }
   static JobOutcome refused(Text message) { return make(OutcomeKind::Refused, std::move(message)); }
   // A refusal the window makes silently; `message` is what the batch tool prints.

@@ -101,16 +101,19 @@ JobOutcome WriteRemovedLines(Job& job) {
   // user's data folder, and the message gives its whole path.
   const Text dataFolder =
       platform::isWritableFolder(programFolder) ? Text() : job.host.userDataFolder();
-  const Text path = platform::joinPath(dataFolder.empty() ? programFolder : dataFolder, name);
+  const Text& folder = dataFolder.empty() ? programFolder : dataFolder;
+  const Text path = platform::joinPath(folder, name);
   std::string reason;
   bool written = (dataFolder.empty() || platform::createFolders(dataFolder, reason)) &&
                  writeLinesToFile(path, job.store.removedLines, job.store.byteOrderMark,
                                   job.store.progressPercent, reason);
   closeFileFrame(job);
   if (!written) return announce(job, writeFailure(path, reason));
-  return announce(
-      job, JobOutcome::done(dataFolder.empty() ? gbk("文件已经写出到程序目录下的 ") + name
-                                               : gbk("程序目录无法写入，文件已经写出到 ") + path));
+  // The usual words, then where "the program's folder" is; the window offers to open it.
+  const Text message = dataFolder.empty()
+                           ? gbk("文件已经写出到程序目录下的 ") + name + gbk("\n完整路径：") + path
+                           : gbk("程序目录无法写入，文件已经写出到 ") + path;
+  return announce(job, JobOutcome::written(message, folder));
 }
 
 }  // namespace quorvan

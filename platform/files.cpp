@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/gbk.h"
+#include "platform/reasons.h"
 #include "platform/standard_streams.h"
 #include "platform/syscalls.h"
 
@@ -22,13 +23,7 @@ namespace {
 
 constexpr size_t kWriteBlock = 1 << 20;
 
-std::string errorText(int error) {
-  char buffer[256];
-  // The GNU strerror_r returns the text, which may or may not be in buffer.
-  return std::string(strerror_r(error, buffer, sizeof buffer));
-}
-
-const char* kBadName = "the file name cannot be converted between GBK and UTF-8";
+std::string errorText(int error) { return systemReason(error); }
 
 // The mode a new file gets from the process's umask, read without changing it.
 mode_t newFileMode() {
@@ -174,7 +169,7 @@ bool InputFile::open(std::string_view gbkPath) {
   reason_.clear();
   auto path = nativePath(gbkPath);
   if (!path || gbkPath.empty()) {
-    reason_ = gbkPath.empty() ? errorText(ENOENT) : kBadName;
+    reason_ = gbkPath.empty() ? errorText(ENOENT) : badNameReason();
     return false;
   }
   if (streamsReadable) {
@@ -196,7 +191,7 @@ bool InputFile::open(std::string_view gbkPath) {
     return false;
   }
   if (!S_ISREG(info.st_mode)) {
-    reason_ = S_ISDIR(info.st_mode) ? errorText(EISDIR) : "not a regular file";
+    reason_ = S_ISDIR(info.st_mode) ? errorText(EISDIR) : notRegularFileReason();
     sysCalls().close(fd);
     return false;
   }
@@ -267,7 +262,7 @@ bool AtomicFileWriter::open(std::string_view gbkTargetPath) {
   buffer_.clear();
   reason_.clear();
   auto path = nativePath(gbkTargetPath);
-  if (!path) return fail(kBadName, 0);
+  if (!path) return fail(badNameReason().c_str(), 0);
   if (path->empty()) return fail(nullptr, ENOENT);
   target_ = *path;
 
@@ -493,7 +488,7 @@ bool isWritableFolder(std::string_view gbkPath) {
 bool createFolders(std::string_view gbkPath, std::string& reason) {
   auto path = nativePath(gbkPath);
   if (!path || path->empty()) {
-    reason = kBadName;
+    reason = badNameReason();
     return false;
   }
   // Each folder from the top down; one that exists already is passed.

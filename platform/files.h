@@ -3,7 +3,8 @@
 //
 // Paths inside the tool are GBK texts; the file system takes UTF-8. Every function here converts
 // at this boundary, and a path that cannot be converted is an error, never a changed name.
-// Errors are returned, never thrown; `reason` texts are the system's own (ASCII).
+// Errors are returned, never thrown; `reason` texts are GBK, the system's
+// own words in Chinese where it has them (platform/reasons.h).
 #include <cstdint>
 #include <optional>
 #include <string>

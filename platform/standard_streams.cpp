@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/reasons.h"
 #include "platform/syscalls.h"
 
 namespace quorvan::platform {
@@ -33,8 +34,7 @@ bool wasClosed(StandardStream stream) { return foundClosed[int(stream)]; }
 bool isTerminal(StandardStream stream) { return isatty(int(stream)) == 1; }
 
 bool StreamWriter::fail(int error) {
-  char text[256];
-  reason_ = strerror_r(error, text, sizeof text);
+  reason_ = systemReason(error);
   error_ = error;
   failed_ = true;
   buffer_.clear();

@@ -27,6 +27,13 @@ struct FileDialogSpec {
   QString fileName;
 };
 
+// A button a message offers besides OK: its caption, and what a press does before the message
+// closes. None when `label` is empty.
+struct MessageAction {
+  QString label;
+  std::function<void()> run;
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -43,9 +50,11 @@ class Desktop {
   // A message that blocks the window until it is dismissed.
   virtual void showMessage(QWidget* owner, const QString& text, MessageIcon icon) = 0;
   // A message that leaves the window usable but stays above its owner; several may be open.
-  // `dismissed` runs once, when the user closes it or when dismissAll() takes it away.
+  // `dismissed` runs once, when the user closes it or when dismissAll() takes it away. `action`,
+  // when it has a label, is a second button beside OK.
   virtual void showModelessMessage(QWidget* owner, const QString& text, MessageIcon icon,
-                                   std::function<void()> dismissed) = 0;
+                                   std::function<void()> dismissed,
+                                   const MessageAction& action) = 0;
   // Closes every modeless message still open (the program is ending).
   virtual void dismissAll() = 0;
   // A Yes / No question; true for Yes. `preselected` is the answer Enter gives.

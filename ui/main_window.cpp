@@ -143,8 +143,17 @@ class MainWindow::Side final : public WindowSide {
   void showMessage(TextView text, MessageIcon icon) override {
     window_.desktop_.showMessage(&window_, fromGbk(text), icon);
   }
-  void showJobMessage(TextView text, MessageIcon icon, std::function<void()> dismissed) override {
-    window_.desktop_.showModelessMessage(&window_, fromGbk(text), icon, std::move(dismissed));
+  void showJobMessage(TextView text, MessageIcon icon, TextView folder,
+                      std::function<void()> dismissed) override {
+    MessageAction action;
+    if (!folder.empty()) {
+      action.label = QStringLiteral("打开文件夹");
+      action.run = [&desktop = window_.desktop_, url = QUrl::fromLocalFile(fromGbk(folder))] {
+        desktop.openUrl(url.toString());
+      };
+    }
+    window_.desktop_.showModelessMessage(&window_, fromGbk(text), icon, std::move(dismissed),
+                                         action);
   }
   std::optional<Text> chooseFile(const FileDialogRequest& request) override {
     return window_.runFileDialog(request, std::exchange(window_.pendingImport_, std::nullopt));

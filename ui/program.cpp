@@ -52,11 +52,16 @@ int runProgram(QApplication& app) {
   EngineState state;
   QtDesktop desktop;
   MainWindow window(state, desktop);
+  return runUntilClosed(app, window, state, command.file);
+}
+
+int runUntilClosed(QApplication& app, MainWindow& window, const EngineState& state,
+                   const std::optional<QString>& file) {
   // A job's message is a window of its own; the program ends with the main window all the same.
   QApplication::setQuitOnLastWindowClosed(false);
   QObject::connect(&window, &MainWindow::closed, &app, &QApplication::quit);
   window.show();
-  if (command.file) window.importFile(*command.file);
+  if (file) window.importFile(*file);
   const int status = app.exec();
   // Closed while a job runs: the window is gone, and the user does not wait for the job.
   endNowIfAJobRuns(state, status);

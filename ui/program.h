@@ -8,6 +8,10 @@
 class QApplication;
 class QCommandLineParser;
 
+namespace quorvan {
+struct EngineState;
+}
+
 namespace quorvan::ui {
 
 // What the command line asks: `quorvan [FILE]`, FILE as a desktop's "open with" passes it.
@@ -20,5 +24,13 @@ struct CommandLine {
 CommandLine readCommandLine(QCommandLineParser& parser, const QStringList& arguments);
 
 int runProgram(QApplication& app);
+
+class MainWindow;
+// Shows `window`, imports `file` if there is one, and runs `app` until the user closes the
+// window. When a job of `state` still runs then, the process ends at once with the program's
+// status (platform/interrupts.h: the job's temporary files go, nothing half-written is
+// published); otherwise returns that status.
+int runUntilClosed(QApplication& app, MainWindow& window, const EngineState& state,
+                   const std::optional<QString>& file);
 
 }  // namespace quorvan::ui

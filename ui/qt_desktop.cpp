@@ -1,5 +1,6 @@
 #include "ui/qt_desktop.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -8,6 +9,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTreeView>
 #include <QUrl>
 
@@ -77,12 +79,19 @@ void QtDesktop::showMessage(QWidget* owner, const QString& text, MessageIcon ico
 }
 
 void QtDesktop::showModelessMessage(QWidget* owner, const QString& text, MessageIcon icon,
-                                    std::function<void()> dismissed) {
+                                    std::function<void()> dismissed, const MessageAction& action) {
   // Owned, so that a click on the window does not bury it; not modal, so that the window goes
   // on working while it is open.
   auto* box = new QMessageBox(boxIcon(icon), messageTitle(), text, QMessageBox::Ok, owner);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
+  if (!action.label.isEmpty()) {
+    QAbstractButton* button = box->addButton(action.label, QMessageBox::ActionRole);
+    QObject::connect(box, &QMessageBox::buttonClicked, box,
+                     [button, run = action.run](QAbstractButton* clicked) {
+                       if (clicked == button && run) run();
+                     });
+  }
   // Runs once whichever comes first: the user's answer or the box going away.
   auto once = std::make_shared<std::function<void()>>(std::move(dismissed));
   auto finish = [once] {

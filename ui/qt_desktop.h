@@ -18,7 +18,7 @@ class QtDesktop final : public Desktop {
   QString chooseFolder(QWidget* owner, const QString& title, const QString& start) override;
   void showMessage(QWidget* owner, const QString& text, MessageIcon icon) override;
   void showModelessMessage(QWidget* owner, const QString& text, MessageIcon icon,
-                           std::function<void()> dismissed) override;
+                           std::function<void()> dismissed, const MessageAction& action) override;
   void dismissAll() override;
   bool askYesNo(QWidget* owner, const QString& text, Answer preselected) override;
   void setClipboardText(const QString& text) override;

@@ -31,7 +31,7 @@ class UnattendedDesktop final : public Desktop {
   QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
   void showMessage(QWidget*, const QString& text, MessageIcon) override { report(text); }
   void showModelessMessage(QWidget*, const QString& text, MessageIcon,
-                           std::function<void()> dismissed) override {
+                           std::function<void()> dismissed, const MessageAction&) override {
     report(text);
     dismissed();
     ++messages_;

@@ -201,7 +201,17 @@ void WindowHost::setItemCount(int32_t count) {
 void WindowHost::showMessage(TextView text, MessageIcon icon) {
   if (onWindowThread()) return side_.showMessage(text, icon);
   handOver([this, value = Text(text), icon](Done done) {
-    side_.showJobMessage(value, icon, std::move(done));
+    side_.showJobMessage(value, icon, {}, std::move(done));
+  });
+}
+
+void WindowHost::showWrittenFileMessage(TextView text, TextView folder) {
+  // On the window thread nothing waits for the message to go.
+  if (onWindowThread()) {
+    return side_.showJobMessage(text, MessageIcon::Information, folder, [] {});
+  }
+  handOver([this, value = Text(text), where = Text(folder)](Done done) {
+    side_.showJobMessage(value, MessageIcon::Information, where, std::move(done));
   });
 }
 

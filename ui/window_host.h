@@ -31,8 +31,10 @@ struct HostChannel;
 // What the window does for its host, on the window thread only.
 class WindowSide : public JobHost {
  public:
-  // A job's message: leaves the window usable; `dismissed` runs once it is gone.
-  virtual void showJobMessage(TextView text, MessageIcon icon, std::function<void()> dismissed) = 0;
+  // A job's message: leaves the window usable; `dismissed` runs once it is gone. A non-empty
+  // `folder` (GBK) is offered to be opened from the message.
+  virtual void showJobMessage(TextView text, MessageIcon icon, TextView folder,
+                              std::function<void()> dismissed) = 0;
 };
 
 class WindowHost final : public JobHost {
@@ -52,6 +54,7 @@ class WindowHost final : public JobHost {
   void clearItems() override;
   void setItemCount(int32_t count) override;
   void showMessage(TextView text, MessageIcon icon) override;
+  void showWrittenFileMessage(TextView text, TextView folder) override;
   std::optional<Text> chooseFile(const FileDialogRequest& request) override;
   Text userDataFolder() override;
 

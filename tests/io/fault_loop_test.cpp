@@ -185,7 +185,8 @@ TEST(FaultLoop, TheRemovedLinesFileIsWholeOrAbsentAtEveryFailure) {
         EXPECT_EQ(linesOf(state.store.removedLines), kLines) << n;
         EXPECT_EQ(linesOf(state.store.workingLines), std::vector<std::string>{"w"}) << n;
       });
-  const std::string name = message.substr(std::string("文件已经写出到程序目录下的 ").size());
+  const size_t start = std::string("文件已经写出到程序目录下的 ").size();
+  const std::string name = message.substr(start, message.find('\n') - start);
   platform::deleteFile(*platform::utf8ToGbk(folder + "/" + name));
 }
 

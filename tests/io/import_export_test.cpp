@@ -259,10 +259,16 @@ TEST(WriteRemovedLines, WritesATimeNamedFileBesideTheProgram) {
   const std::string prefix = "文件已经写出到程序目录下的 ";
   std::string message = host.lastMessage();
   ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
-  std::string name = message.substr(prefix.size());
+  const size_t end = message.find('\n');
+  ASSERT_NE(end, std::string::npos) << message;
+  std::string name = message.substr(prefix.size(), end - prefix.size());
   EXPECT_NE(name.find("年"), std::string::npos);
   // The Chinese name appears on disk as readable UTF-8.
-  std::string path = *platform::gbkToUtf8(platform::programDirectory()) + "/" + name;
+  const std::string folder = *platform::gbkToUtf8(platform::programDirectory());
+  std::string path = folder + "/" + name;
+  // The second line names the whole path, and the folder is offered to be opened.
+  EXPECT_EQ(message.substr(end + 1), "完整路径：" + path);
+  EXPECT_EQ(host.lastMessageFolder(), folder);
   EXPECT_EQ(readFile(path), "r1\r\nr2\r\n");
   std::filesystem::remove(path);
   EXPECT_FALSE(platform::fileExists(dir.file("data")));

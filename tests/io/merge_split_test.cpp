@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,9 @@ TEST_F(SplitExportTest, AFailingPartLeavesEveryExistingFileAsItWas) {
     int error;
     int failingPart;
   };
+  // The system's reasons, in Chinese (platform/reasons.h).
+  const std::map<int, std::string> reasons = {
+      {EACCES, "权限不够"}, {ENOSPC, "设备上没有空间"}, {EIO, "输入/输出错误"}};
   for (const Case& c : {Case{"cannot create part 2", Failing::Mkstemp, 2, EACCES, 2},
                         Case{"disk full in part 3", Failing::Write, 3, ENOSPC, 3},
                         Case{"sync of part 1 fails", Failing::Sync, 1, EIO, 1},
@@ -346,8 +350,8 @@ TEST_F(SplitExportTest, AFailingPartLeavesEveryExistingFileAsItWas) {
       run("3");
     }
     const std::string path = out.path() + "/" + std::to_string(c.failingPart) + "_list.txt";
-    EXPECT_EQ(host.messages(), std::vector<std::string>{"注意：无法写入文件：" + path + "\n" +
-                                                        std::strerror(c.error)});
+    EXPECT_EQ(host.messages(),
+              std::vector<std::string>{"注意：无法写入文件：" + path + "\n" + reasons.at(c.error)});
     EXPECT_EQ(host.calls("showMessage error").size(), 1u);
     EXPECT_EQ(host.calls().back().rfind("showMessage", 0), 0u);  // controls enabled before it
     // No temporary file is left and no old file was touched.

@@ -185,6 +185,7 @@ TEST(RealFaults, RemovedLinesGoToTheUserDataFolderWhenTheProgramFolderIsClosed) 
     CHECK_OR_EXIT(1, message.rfind(prefix, 0) == 0 && message.find('\n') == std::string::npos);
     CHECK_OR_EXIT(2, readFile(message.substr(message.find(dir.path()))) == "r1\r\n\r\nr2\r\n");
     CHECK_OR_EXIT(3, listFolder(dir.file("home/.local/share/quorvan")).size() == 1);
+    CHECK_OR_EXIT(7, host.lastMessageFolder() == dir.file("home/.local/share/quorvan"));
 
     // A data folder that cannot be made either: the error names the path not written.
     RecordingHost closed;
@@ -379,7 +380,7 @@ TEST(RealFaults, ATargetThatIsNoRegularFileIsWrittenDirectly) {
   EXPECT_EQ(std::string(got), "a\r\nb\r\n");
   close(reader);
 
-  EXPECT_EQ(exportTo(state, "/dev/full"), "注意：无法写入文件：/dev/full\nNo space left on device");
+  EXPECT_EQ(exportTo(state, "/dev/full"), "注意：无法写入文件：/dev/full\n设备上没有空间");
   EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"fifo", "null.txt"}));
 }
 

@@ -56,6 +56,7 @@ void RecordingHost::clearCalls() {
   std::lock_guard lock(mutex_);
   calls_.clear();
   messages_.clear();
+  messageFolders_.clear();
 }
 
 std::vector<std::string> RecordingHost::messages() const {
@@ -66,6 +67,11 @@ std::vector<std::string> RecordingHost::messages() const {
 std::string RecordingHost::lastMessage() const {
   std::lock_guard lock(mutex_);
   return messages_.empty() ? std::string() : messages_.back();
+}
+
+std::string RecordingHost::lastMessageFolder() const {
+  std::lock_guard lock(mutex_);
+  return messageFolders_.empty() ? std::string() : messageFolders_.back();
 }
 
 std::vector<FileDialogRequest> RecordingHost::dialogRequests() const {
@@ -114,6 +120,13 @@ void RecordingHost::showMessage(TextView text, MessageIcon icon) {
   record(std::string("showMessage ") + (icon == MessageIcon::Error ? "error " : "info ") + utf8);
   std::lock_guard lock(mutex_);
   messages_.push_back(utf8);
+  messageFolders_.emplace_back();
+}
+
+void RecordingHost::showWrittenFileMessage(TextView text, TextView folder) {
+  showMessage(text, MessageIcon::Information);
+  std::lock_guard lock(mutex_);
+  messageFolders_.back() = platform::gbkToUtf8Lossy(folder);
 }
 
 std::optional<Text> RecordingHost::chooseFile(const FileDialogRequest& request) {

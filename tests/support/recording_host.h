@@ -33,6 +33,8 @@ class RecordingHost : public JobHost {
   // The messages shown (UTF-8), and the last one.
   std::vector<std::string> messages() const;
   std::string lastMessage() const;
+  // The folder offered with the last message (UTF-8; showWrittenFileMessage), empty if none.
+  std::string lastMessageFolder() const;
   std::vector<FileDialogRequest> dialogRequests() const;
   Text text(std::string_view formName) const;
 
@@ -44,6 +46,8 @@ class RecordingHost : public JobHost {
   void clearItems() override;
   void setItemCount(int32_t count) override;
   void showMessage(TextView text, MessageIcon icon) override;
+  // Recorded as showMessage; the folder is kept for lastMessageFolder().
+  void showWrittenFileMessage(TextView text, TextView folder) override;
   std::optional<Text> chooseFile(const FileDialogRequest& request) override;
   Text userDataFolder() override;
 
@@ -56,6 +60,7 @@ class RecordingHost : public JobHost {
   std::deque<std::optional<Text>> answers_;
   std::vector<std::string> calls_;
   std::vector<std::string> messages_;
+  std::vector<std::string> messageFolders_;  // one per message
   std::vector<FileDialogRequest> requests_;
   Text dataFolder_;
 };

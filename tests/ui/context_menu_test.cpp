@@ -211,8 +211,12 @@ class ContextMenuTest : public QObject {
     const QString message = f.desktop.messages.back().text;
     const QString prefix = "文件已经写出到程序目录下的 ";
     QVERIFY2(message.startsWith(prefix), qPrintable(message));
+    // The usual words with the file's name, then its full path on a line of its own.
+    const QStringList lines = message.split('\n');
+    QCOMPARE(lines.size(), 2);
     const std::string path = platform::programDirectory() + "/" +
-                             platform::utf8ToGbk(message.mid(prefix.size()).toStdString()).value();
+                             platform::utf8ToGbk(lines[0].mid(prefix.size()).toStdString()).value();
+    QCOMPARE(lines[1], "完整路径：" + QString::fromStdString(*platform::gbkToUtf8(path)));
     const std::string written = readFile(*platform::nativePath(path));
     platform::deleteFile(path);
     QCOMPARE(written, std::string("gone1\r\ngone2\r\n"));

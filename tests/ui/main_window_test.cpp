@@ -16,8 +16,10 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QUrl>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -486,6 +488,73 @@ class MainWindowTest : public QObject {
     QCOMPARE(QString::fromStdString(*platform::gbkToUtf8(folder)),
              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     QVERIFY(!folder.empty());
+  }
+
+  void removedLinesMessageNamesThePathAndOpensItsFolder() {
+    const std::string folder = *platform::gbkToUtf8(platform::programDirectory());
+    if (access(folder.c_str(), W_OK) != 0) QSKIP("the program's folder is not writable here");
+    WindowFixture f;
+    f.state.store.removedLines = makeLines({"gone1", "gone2"});
+    f.desktop.holdMessages = true;
+    f.click("按钮5");
+    QTRY_COMPARE(f.desktop.messages.size(), size_t(1));
+    const auto& message = f.desktop.messages.back();
+    QVERIFY(!message.modal);
+    QCOMPARE(message.icon, MessageIcon::Information);
+    // The usual words with the name, then the whole path: the folder is no longer a guess.
+    const QStringList lines = message.text.split('\n');
+    QCOMPARE(lines.size(), 2);
+    const QString prefix = "文件已经写出到程序目录下的 ";
+    QVERIFY2(lines[0].startsWith(prefix), qPrintable(message.text));
+    const std::string path = folder + "/" + lines[0].mid(prefix.size()).toStdString();
+    QCOMPARE(lines[1], "完整路径：" + QString::fromStdString(path));
+    QCOMPARE(readFile(path), std::string("gone1\r\ngone2\r\n"));
+    // "打开文件夹" hands the folder to the desktop (the file manager) and closes the message.
+    QCOMPARE(message.action.label, QString("打开文件夹"));
+    QVERIFY(f.desktop.urls.empty());
+    QCOMPARE(f.desktop.openMessages(), size_t(1));
+    QVERIFY(f.desktop.pressAction(0));
+    QCOMPARE(f.desktop.urls.size(), size_t(1));
+    QCOMPARE(QUrl(f.desktop.urls.back()), QUrl::fromLocalFile(QString::fromStdString(folder)));
+    QCOMPARE(QUrl(f.desktop.urls.back()).toLocalFile(), QString::fromStdString(folder));
+    QCOMPARE(f.desktop.openMessages(), size_t(0));
+    QTRY_VERIFY(f.idle());
+    std::remove(path.c_str());
+
+    // Other closing messages offer nothing to open.
+    f.desktop.holdMessages = false;
+    f.desktop.fileAnswers.push_back(QString::fromStdString(path));
+    f.state.store.workingLines = makeLines({"kept"});
+    f.click("按钮2");
+    QTRY_VERIFY(f.idle());
+    QCOMPARE(f.desktop.texts().back(), QString("导出完毕！"));
+    QVERIFY(f.desktop.messages.back().action.label.isEmpty());
+    QVERIFY(!f.desktop.pressAction(f.desktop.messages.size() - 1));
+    std::remove(path.c_str());
+  }
+
+  void aWrittenFileMessageFromAJobOpensItsFolder() {
+    // The user's data folder when the program's folder is closed: any folder, Chinese and
+    // spaces included, reaches the desktop as the folder's own file URL.
+    WindowFixture f;
+    const QString folder = QDir::tempPath() + "/被剔除 数据/quorvan";
+    const Text gbkFolder = platform::utf8ToGbk(folder.toStdString()).value();
+    std::atomic<bool> shown = false;
+    std::thread job([&] {
+      f.window->host().showWrittenFileMessage(
+          platform::utf8ToGbk("程序目录无法写入，文件已经写出到 " + folder.toStdString() + "/a.txt")
+              .value(),
+          gbkFolder);
+      shown = true;
+    });
+    QTRY_VERIFY(shown);
+    job.join();
+    QCOMPARE(f.desktop.messages.size(), size_t(1));
+    QCOMPARE(f.desktop.messages[0].text, "程序目录无法写入，文件已经写出到 " + folder + "/a.txt");
+    QCOMPARE(f.desktop.messages[0].owner, f.window.get());
+    QVERIFY(f.desktop.pressAction(0));
+    QCOMPARE(f.desktop.urls.size(), size_t(1));
+    QCOMPARE(QUrl(f.desktop.urls[0]).toLocalFile(), folder);
   }
 
   void mergeAndFolderBrowsers() {

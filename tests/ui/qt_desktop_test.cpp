@@ -54,9 +54,9 @@ class QtDesktopTest : public QObject {
     QtDesktop desktop;
     int dismissed[2] = {0, 0};
     desktop.showModelessMessage(&window, "导入完毕，总数：3 行！", MessageIcon::Information,
-                                [&] { ++dismissed[0]; });
+                                [&] { ++dismissed[0]; }, {});
     desktop.showModelessMessage(&window, "导出完毕！", MessageIcon::Information,
-                                [&] { ++dismissed[1]; });
+                                [&] { ++dismissed[1]; }, {});
     const auto boxes = window.findChildren<QMessageBox*>();
     QCOMPARE(boxes.size(), 2);
     for (QMessageBox* box : boxes) {
@@ -71,6 +71,31 @@ class QtDesktopTest : public QObject {
     QCOMPARE(dismissed[0], 1);
     QCOMPARE(dismissed[1], 1);
     QVERIFY(window.findChildren<QMessageBox*>().isEmpty());
+  }
+
+  // The removed-lines message's "打开文件夹": a button beside OK that does its work and closes
+  // the message like any answer.
+  void aMessageActionIsASecondButton() {
+    QWidget window;
+    window.show();
+    QtDesktop desktop;
+    int dismissed = 0, pressed = 0;
+    desktop.showModelessMessage(&window, "文件已经写出到 /tmp/x.txt", MessageIcon::Information,
+                                [&] { ++dismissed; }, {"打开文件夹", [&] { ++pressed; }});
+    const auto boxes = window.findChildren<QMessageBox*>();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0]->buttons().size(), 2);
+    QAbstractButton* open = nullptr;
+    for (QAbstractButton* button : boxes[0]->buttons()) {
+      if (button->text() == "打开文件夹") open = button;
+    }
+    QVERIFY(open != nullptr);
+    QVERIFY(boxes[0]->button(QMessageBox::Ok) != nullptr);
+    open->click();
+    QCOMPARE(pressed, 1);
+    QTRY_COMPARE(dismissed, 1);
+    desktop.dismissAll();
+    QCOMPARE(dismissed, 1);
   }
 
   void enterGivesThePreselectedAnswer() {

@@ -17,6 +17,8 @@ class ScriptedDesktop final : public ui::Desktop {
     MessageIcon icon;
     bool modal;
     QWidget* owner;
+    // The second button's caption and what it does (empty: none).
+    ui::MessageAction action;
   };
   struct ModalWindow {
     QString title;
@@ -52,6 +54,14 @@ class ScriptedDesktop final : public ui::Desktop {
   void dismiss(size_t n) {
     if (n < pending_.size() && pending_[n]) std::exchange(pending_[n], nullptr)();
   }
+  // Presses the second button of messages[n] (the program's own action, such as opening a
+  // folder), which then closes the message as a press on a real box does.
+  bool pressAction(size_t n) {
+    if (n >= messages.size() || messages[n].action.label.isEmpty()) return false;
+    if (messages[n].action.run) messages[n].action.run();
+    if (n < modelessIndex_.size() && modelessIndex_[n] >= 0) dismiss(size_t(modelessIndex_[n]));
+    return true;
+  }
   QStringList texts() const {
     QStringList all;
     for (const auto& message : messages) all << message.text;
@@ -74,11 +84,14 @@ class ScriptedDesktop final : public ui::Desktop {
     return take(folderAnswers, QString());
   }
   void showMessage(QWidget* owner, const QString& text, MessageIcon icon) override {
-    messages.push_back({text, icon, true, owner});
+    messages.push_back({text, icon, true, owner, {}});
+    modelessIndex_.push_back(-1);
   }
   void showModelessMessage(QWidget* owner, const QString& text, MessageIcon icon,
-                           std::function<void()> dismissed) override {
-    messages.push_back({text, icon, false, owner});
+                           std::function<void()> dismissed,
+                           const ui::MessageAction& action) override {
+    messages.push_back({text, icon, false, owner, action});
+    modelessIndex_.push_back(int(pending_.size()));
     pending_.push_back(std::move(dismissed));
     if (!holdMessages) dismiss(pending_.size() - 1);
   }
@@ -110,6 +123,8 @@ class ScriptedDesktop final : public ui::Desktop {
   }
 
   std::vector<std::function<void()>> pending_;
+  // For each of `messages`, its place in pending_ (-1: a modal message).
+  std::vector<int> modelessIndex_;
 };
 
 }  // namespace quorvan::testing

@@ -36,7 +36,7 @@ same_bytes piped.txt 'b\r\n'
 same_bytes deduped.txt 'b\r\na\r\n'
 [ -p removed.fifo ] || fail "the pipe was replaced"
 expect_status 1 "$cli" sort -q in.txt -o /dev/full 2> full.err
-same_bytes full.err 'quorvan-cli: 注意：无法写入文件：/dev/full: No space left on device\n'
+same_bytes full.err 'quorvan-cli: 注意：无法写入文件：/dev/full: 设备上没有空间\n'
 rm removed.fifo deduped.txt piped.txt substituted.txt full.err
 
 # One file under two names is refused before any work, and nothing changes.
