@@ -10,15 +10,16 @@ using namespace quorvan;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput input(data, size);
+  const Encoding encoding = input.encoding();
   const TextView delimiter = input.piece(4);
   const TextView line = input.rest();
-  const std::vector<TextView> pieces = splitViews(line, delimiter, Encoding::Gbk);
+  const std::vector<TextView> pieces = splitViews(line, delimiter, encoding);
 
   for (int32_t k = 1; k <= int32_t(pieces.size()) + 1; ++k) {
     TextView expected = k <= int32_t(pieces.size()) ? pieces[size_t(k) - 1] : TextView();
-    if (columnValue(line, delimiter, k, Encoding::Gbk) != expected) abort();
+    if (columnValue(line, delimiter, k, encoding) != expected) abort();
   }
-  if (!columnValue(line, delimiter, 0, Encoding::Gbk).empty() && pieces.empty()) abort();
+  if (!columnValue(line, delimiter, 0, encoding).empty() && pieces.empty()) abort();
 
   const Text joined = joinColumns(std::span<const TextView>(pieces), delimiter);
   if (delimiter.empty()) {
@@ -27,16 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (joined != line && joined + Text(delimiter) != line) abort();
   for (TextView piece : pieces) {
-    if (findText(piece, delimiter, Encoding::Gbk) > 0) abort();
+    if (findText(piece, delimiter, encoding) > 0) abort();
   }
 
   // A blank-free join keeps, in order, the trimmed columns that are not blank.
   std::vector<TextView> kept;
   for (TextView piece : pieces) {
-    if (!removeAllSpaces(piece, Encoding::Gbk).empty())
-      kept.push_back(trimBothEnds(piece, Encoding::Gbk));
+    if (!removeAllSpaces(piece, encoding).empty()) kept.push_back(trimBothEnds(piece, encoding));
   }
-  if (joinNonBlankColumns(std::span<const TextView>(pieces), delimiter, Encoding::Gbk) !=
+  if (joinNonBlankColumns(std::span<const TextView>(pieces), delimiter, encoding) !=
       joinColumns(std::span<const TextView>(kept), delimiter))
     abort();
   return 0;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/text.h"
+
 namespace quorvan::fuzz {
 
 class FuzzInput {
@@ -18,6 +20,11 @@ class FuzzInput {
     return b;
   }
   // A piece of at most `limit` bytes whose length is given by the next byte.
+  // The encoding to walk the rest in, from one byte, so that both are fuzzed.
+  quorvan::Encoding encoding() {
+    return byte() % 2 == 0 ? quorvan::Encoding::Gbk : quorvan::Encoding::Utf8;
+  }
+
   std::string_view piece(size_t limit) {
     size_t n = byte() % (limit + 1);
     if (n > rest_.size()) n = rest_.size();

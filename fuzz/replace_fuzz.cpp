@@ -33,14 +33,15 @@ Text referenceReplace(TextView t, TextView part, TextView replacement) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput input(data, size);
+  const Encoding encoding = input.encoding();
   const TextView part = input.piece(6);
   const TextView replacement = input.piece(6);
   const TextView text = input.rest();
-  const Text result = replaceSubtext(text, part, replacement, Encoding::Gbk);
-  if (result != referenceReplace(text, part, replacement)) abort();
+  const Text result = replaceSubtext(text, part, replacement, encoding);
+  if (encoding == Encoding::Gbk && result != referenceReplace(text, part, replacement)) abort();
   // Replacing a text by itself changes nothing.
-  if (replaceSubtext(text, part, part, Encoding::Gbk) != text) abort();
+  if (replaceSubtext(text, part, part, encoding) != text) abort();
   // After replacing by the empty text, the find text may only reappear where pieces join.
-  if (findText(text, part, Encoding::Gbk) < 0 && result != text) abort();
+  if (findText(text, part, encoding) < 0 && result != text) abort();
   return 0;
 }
