@@ -29,18 +29,18 @@ std::string withoutFinalCr(std::string_view s) {
   return std::string(s);
 }
 
-// The rules, one byte at a time: a byte of 0x80 or above takes the next one with it; LF ends a
-// line; NUL or SUB ends the data (the bytes before it are a last line), but a SUB that is the
-// very last byte leaves nothing out; one CR before the end of a line goes; a last line without
-// its end is a line.
-Reading readDirectly(std::string_view bytes) {
+// The rules, one byte at a time: in GBK a byte of 0x80 or above takes the next one with it (in
+// UTF-8 no byte of a character is below 0x80, so it takes nothing); LF ends a line; NUL or SUB ends
+// the data (the bytes before it are a last line), but a SUB that is the very last byte leaves
+// nothing out; one CR before the end of a line goes; a last line without its end is a line.
+Reading readDirectly(std::string_view bytes, Encoding encoding) {
   Reading r;
   size_t start = 0;
   size_t i = 0;
   while (i < bytes.size()) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c >= 0x80) {
-      i += i + 1 < bytes.size() ? 2 : 1;
+      i += encoding == Encoding::Gbk && i + 1 < bytes.size() ? 2 : 1;
     } else if (c == '\n') {
       r.lines.push_back(withoutFinalCr(bytes.substr(start, i - start)));
       start = ++i;
@@ -108,7 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file.open(regularFile())) abort();
   platform::sysCalls().read = servedRead;
   LineReader reader(file, blockSize);
-  const Reading expected = readDirectly(gBytes);
+  const Encoding encoding = (flags & 4) ? Encoding::Utf8 : Encoding::Gbk;
+  reader.setEncoding(encoding);
+  const Reading expected = readDirectly(gBytes, encoding);
 
   bool mark = false;
   if (flags & 2) mark = reader.startsWithUtf16Mark();

@@ -1,7 +1,9 @@
 // Pattern expansion: every literal character comes through whole and in order, and every
 // escape gives exactly its count of characters of its own kind.
+#include <algorithm>
 #include <cstdlib>
 
+#include "core/encoding.h"
 #include "core/numbers.h"
 #include "core/text.h"
 #include "fuzz/fuzz_input.h"
@@ -67,6 +69,12 @@ bool takeGenerated(char marker, TextView out, size_t& at) {
   return true;
 }
 
+bool isValidUtf8(TextView t) {
+  return holdsUtf8(t, false) || std::none_of(t.begin(), t.end(), [](char c) {
+           return static_cast<unsigned char>(c) >= 0x80;
+         });
+}
+
 bool isMarker(char c) {
   return c == '\\' || c == '*' || c == '@' || c == '%' || c == '#' || c == '$';
 }
@@ -75,8 +83,16 @@ bool isMarker(char c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput input(data, size);
+  const Encoding encoding = input.encoding();
   const TextView pattern = input.rest();
   if (pattern.size() > 256 || !smallCounts(pattern)) return 0;
+  if (encoding == Encoding::Utf8) {
+    // The generated characters arrive in UTF-8 and no character of the pattern is split: a
+    // valid pattern gives a valid text.
+    const Text out = generateFromPattern(pattern, Encoding::Utf8);
+    if (isValidUtf8(pattern) && !isValidUtf8(out)) abort();
+    return 0;
+  }
   const Text out = generateFromPattern(pattern, Encoding::Gbk);
 
   // Walk the pattern as the rules read it and consume the output alongside.
