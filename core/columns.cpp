@@ -22,20 +22,22 @@ TextView columnValue(TextView line, TextView delimiter, int32_t k, Encoding enco
   if (k < 1 || line.empty()) return {};
   // Walk to column k without building the whole column list.
   if (delimiter.empty()) return k == 1 ? line : TextView();
-  int32_t column = 1;
-  size_t start = 0;
-  size_t pos = 0;
-  while (line.size() - pos >= delimiter.size()) {
-    if (line[pos] == delimiter[0] && line.compare(pos, delimiter.size(), delimiter) == 0) {
-      if (column == k) return line.substr(start, pos - start);
-      ++column;
-      pos += delimiter.size();
-      start = pos;
-    } else {
-      pos += characterLength(line, pos, encoding);
+  return walkIn(encoding, [&](auto walk) -> TextView {
+    int32_t column = 1;
+    size_t start = 0;
+    size_t pos = 0;
+    while (line.size() - pos >= delimiter.size()) {
+      if (line[pos] == delimiter[0] && line.compare(pos, delimiter.size(), delimiter) == 0) {
+        if (column == k) return line.substr(start, pos - start);
+        ++column;
+        pos += delimiter.size();
+        start = pos;
+      } else {
+        pos += walk.length(line, pos);
+      }
     }
-  }
-  return column == k ? line.substr(start) : TextView();
+    return column == k ? line.substr(start) : TextView();
+  });
 }
 
 Text joinColumns(std::span<const TextView> columns, TextView delimiter) {

@@ -95,8 +95,9 @@ class LineList {
   // Room for `size` bytes in the list's own arena, for the caller to fill (a whole file read
   // at once); lines inside it are then added with appendStored, without a copy.
   char* newBlock(size_t size) { return ownArena().newBlock(size); }
-  // Adds a line whose bytes lie in a block from newBlock as the last line.
-  void appendStored(TextView text) {
+  // Adds a line whose bytes lie in a block from newBlock as the last line. Kept inline: it is
+  // called once for every line of every file read.
+  [[gnu::always_inline]] void appendStored(TextView text) {
     makeRoom();
     lines_.push_back(ownArena().handleFor(text));
   }

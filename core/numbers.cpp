@@ -55,22 +55,29 @@ char32_t threeByteCodePoint(const char* p) {
 Text toHalfWidth(TextView t, Encoding encoding) {
   Text result;
   result.reserve(t.size());
-  for (size_t pos = 0; pos < t.size();) {
-    const size_t n = characterLength(t, pos, encoding);
-    char half = 0;
-    if (encoding == Encoding::Gbk && n == 2) {
-      half = halfWidthOfGbk(static_cast<unsigned char>(t[pos]),
-                            static_cast<unsigned char>(t[pos + 1]));
-    } else if (encoding == Encoding::Utf8 && n == 3) {
-      half = halfWidthOfCodePoint(threeByteCodePoint(t.data() + pos));
+  walkIn(encoding, [&](auto walk) {
+    for (size_t pos = 0; pos < t.size();) {
+      const size_t n = walk.length(t, pos);
+      if (n == 1) {
+        result.push_back(t[pos]);
+        ++pos;
+        continue;
+      }
+      char half = 0;
+      if constexpr (decltype(walk)::encoding == Encoding::Gbk) {
+        half = halfWidthOfGbk(static_cast<unsigned char>(t[pos]),
+                              static_cast<unsigned char>(t[pos + 1]));
+      } else if (n == 3) {
+        half = halfWidthOfCodePoint(threeByteCodePoint(t.data() + pos));
+      }
+      if (half != 0) {
+        result.push_back(half);
+      } else {
+        result.append(t.substr(pos, n));
+      }
+      pos += n;
     }
-    if (half != 0) {
-      result.push_back(half);
-    } else {
-      result.append(t.substr(pos, n));
-    }
-    pos += n;
-  }
+  });
   return result;
 }
 

@@ -51,13 +51,32 @@ inline size_t utf8SequenceLength(TextView t, size_t pos) {
   return 1;
 }
 
+// The character walks of the two encodings as types: a loop written over `Walk::length` (see
+// walkIn) is compiled once for each encoding, so the GBK loop is exactly as tight as it was
+// before there was a second encoding.
+struct GbkWalk {
+  static constexpr Encoding encoding = Encoding::Gbk;
+  static size_t length(TextView t, size_t pos) {
+    return isLeadByte(static_cast<unsigned char>(t[pos])) && pos + 1 < t.size() ? 2 : 1;
+  }
+};
+struct Utf8Walk {
+  static constexpr Encoding encoding = Encoding::Utf8;
+  static size_t length(TextView t, size_t pos) {
+    return isLeadByte(static_cast<unsigned char>(t[pos])) ? utf8SequenceLength(t, pos) : 1;
+  }
+};
+
+// Calls body(GbkWalk{}) or body(Utf8Walk{}) as `encoding` says.
+template <class Body>
+decltype(auto) walkIn(Encoding encoding, Body&& body) {
+  return encoding == Encoding::Gbk ? body(GbkWalk{}) : body(Utf8Walk{});
+}
+
 // The number of bytes of the character that starts at `pos` of `t`: 1 for an ASCII byte; in
 // GBK 2 for a lead byte (1 at the very end); in UTF-8 the length of a valid sequence, else 1.
 inline size_t characterLength(TextView t, size_t pos, Encoding encoding) {
-  if (!isLeadByte(static_cast<unsigned char>(t[pos]))) [[likely]]
-    return 1;
-  if (encoding == Encoding::Gbk) return pos + 1 < t.size() ? 2 : 1;
-  return utf8SequenceLength(t, pos);
+  return encoding == Encoding::Gbk ? GbkWalk::length(t, pos) : Utf8Walk::length(t, pos);
 }
 
 }  // namespace quorvan

@@ -5,22 +5,25 @@
 namespace quorvan {
 namespace {
 
-bool standsAt(TextView t, size_t pos, TextView part) {
-  // The first byte alone rules out almost every position, without a call.
-  return t.size() - pos >= part.size() && t[pos] == part[0] &&
-         std::memcmp(t.data() + pos, part.data(), part.size()) == 0;
+// Whether `part` (not empty) stands at `pos`, where at least its length of `t` is left. The first
+// byte alone rules out almost every position, without a call; callers keep it in a register.
+bool standsAt(TextView t, size_t pos, TextView part, char first) {
+  return t[pos] == first && std::memcmp(t.data() + pos, part.data(), part.size()) == 0;
 }
 
 // The full-width space U+3000 in each encoding.
-TextView fullWidthSpace(Encoding encoding) {
+constexpr TextView fullWidthSpace(Encoding encoding) {
   return encoding == Encoding::Gbk ? TextView("\xA1\xA1") : TextView("\xE3\x80\x80");
 }
 
 // The byte length of the space character at pos, or 0 when no space starts there.
-size_t spaceAt(TextView t, size_t pos, Encoding encoding) {
+template <class Walk>
+[[gnu::always_inline]] inline size_t spaceAt(TextView t, size_t pos) {
   if (t[pos] == ' ') return 1;
-  const TextView wide = fullWidthSpace(encoding);
-  if (t.size() - pos >= wide.size() && t.compare(pos, wide.size(), wide) == 0) return wide.size();
+  constexpr TextView wide = fullWidthSpace(Walk::encoding);
+  if (t.size() - pos >= wide.size() && t[pos] == wide[0] && t[pos + 1] == wide[1] &&
+      t.compare(pos, wide.size(), wide) == 0)
+    return wide.size();
   return 0;
 }
 
@@ -76,10 +79,14 @@ TextView textMidByWidth(TextView t, int64_t start, int64_t n, Encoding encoding)
 int64_t findText(TextView t, TextView part, Encoding encoding) {
   if (t.empty()) return -1;
   if (part.empty()) return 1;
-  for (size_t pos = 0; t.size() - pos >= part.size(); pos += characterLength(t, pos, encoding)) {
-    if (standsAt(t, pos, part)) return int64_t(pos) + 1;
-  }
-  return -1;
+  // The texts by value: the loop then keeps them in registers.
+  return walkIn(encoding, [t, part](auto walk) -> int64_t {
+    const char first = part[0];
+    for (size_t pos = 0; t.size() - pos >= part.size(); pos += walk.length(t, pos)) {
+      if (standsAt(t, pos, part, first)) return int64_t(pos) + 1;
+    }
+    return -1;
+  });
 }
 
 std::vector<TextView> splitViews(TextView t, TextView separator, Encoding encoding) {
@@ -96,18 +103,21 @@ void splitViewsInto(TextView t, TextView separator, std::vector<TextView>& piece
     pieces.push_back(t);
     return;
   }
-  size_t start = 0;
-  size_t pos = 0;
-  while (t.size() - pos >= separator.size()) {
-    if (standsAt(t, pos, separator)) {
-      pieces.push_back(t.substr(start, pos - start));
-      pos += separator.size();
-      start = pos;
-    } else {
-      pos += characterLength(t, pos, encoding);
+  walkIn(encoding, [&](auto walk) {
+    const char first = separator[0];
+    size_t start = 0;
+    size_t pos = 0;
+    while (t.size() - pos >= separator.size()) {
+      if (standsAt(t, pos, separator, first)) {
+        pieces.push_back(t.substr(start, pos - start));
+        pos += separator.size();
+        start = pos;
+      } else {
+        pos += walk.length(t, pos);
+      }
     }
-  }
-  if (start < t.size()) pieces.push_back(t.substr(start));
+    if (start < t.size()) pieces.push_back(t.substr(start));
+  });
 }
 
 std::vector<Text> splitText(TextView t, TextView separator, Encoding encoding) {
@@ -120,73 +130,83 @@ Text replaceSubtext(TextView t, TextView part, TextView replacement, Encoding en
   if (t.empty() || part.empty()) return Text(t);
   Text result;
   result.reserve(t.size());
-  size_t pos = 0;
-  while (t.size() - pos >= part.size()) {
-    if (standsAt(t, pos, part)) {
-      result.append(replacement);
-      pos += part.size();
-    } else {
-      size_t n = characterLength(t, pos, encoding);
-      result.append(t.substr(pos, n));
-      pos += n;
+  walkIn(encoding, [&](auto walk) {
+    const char first = part[0];
+    size_t pos = 0;
+    while (t.size() - pos >= part.size()) {
+      if (standsAt(t, pos, part, first)) {
+        result.append(replacement);
+        pos += part.size();
+      } else {
+        const size_t n = walk.length(t, pos);
+        result.append(t.substr(pos, n));
+        pos += n;
+      }
     }
-  }
-  result.append(t.substr(pos));
+    result.append(t.substr(pos));
+  });
   return result;
 }
 
 TextView trimBothEnds(TextView t, Encoding encoding) {
-  size_t begin = 0;
-  while (begin < t.size()) {
-    size_t n = spaceAt(t, begin, encoding);
-    if (n == 0) break;
-    begin += n;
-  }
-  if (begin == t.size()) return {};
-  // Every space ends in ' ' or the full-width space's last byte: a text ending in any other byte
-  // has no spaces at its end, and the character walk that finds where such a run begins is not
-  // needed.
-  const char last = t.back();
-  if (last != ' ' && last != fullWidthSpace(encoding).back()) return t.substr(begin);
-  size_t end = t.size();
-  size_t runStart = TextView::npos;  // where the run of spaces reaching the end begins
-  for (size_t pos = begin; pos < t.size();) {
-    size_t n = spaceAt(t, pos, encoding);
-    if (n > 0) {
-      if (runStart == TextView::npos) runStart = pos;
-      pos += n;
-    } else {
-      runStart = TextView::npos;
-      pos += characterLength(t, pos, encoding);
+  return walkIn(encoding, [t](auto walk) -> TextView {
+    using Walk = decltype(walk);
+    size_t begin = 0;
+    while (begin < t.size()) {
+      const size_t n = spaceAt<Walk>(t, begin);
+      if (n == 0) break;
+      begin += n;
     }
-  }
-  if (runStart != TextView::npos) end = runStart;
-  return t.substr(begin, end - begin);
+    if (begin == t.size()) return {};
+    // Every space ends in ' ' or the full-width space's last byte: a text ending in any other
+    // byte has no spaces at its end, and the character walk that finds where such a run begins
+    // is not needed.
+    const char last = t.back();
+    if (last != ' ' && last != fullWidthSpace(Walk::encoding).back()) return t.substr(begin);
+    size_t end = t.size();
+    size_t runStart = TextView::npos;  // where the run of spaces reaching the end begins
+    for (size_t pos = begin; pos < t.size();) {
+      const size_t n = spaceAt<Walk>(t, pos);
+      if (n > 0) {
+        if (runStart == TextView::npos) runStart = pos;
+        pos += n;
+      } else {
+        runStart = TextView::npos;
+        pos += walk.length(t, pos);
+      }
+    }
+    if (runStart != TextView::npos) end = runStart;
+    return t.substr(begin, end - begin);
+  });
 }
 
 Text removeAllSpaces(TextView t, Encoding encoding) {
   Text result;
   result.reserve(t.size());
-  for (size_t pos = 0; pos < t.size();) {
-    size_t n = spaceAt(t, pos, encoding);
-    if (n > 0) {
+  walkIn(encoding, [&](auto walk) {
+    for (size_t pos = 0; pos < t.size();) {
+      size_t n = spaceAt<decltype(walk)>(t, pos);
+      if (n > 0) {
+        pos += n;
+        continue;
+      }
+      n = walk.length(t, pos);
+      result.append(t.substr(pos, n));
       pos += n;
-      continue;
     }
-    n = characterLength(t, pos, encoding);
-    result.append(t.substr(pos, n));
-    pos += n;
-  }
+  });
   return result;
 }
 
 Text toUpperCase(TextView t, Encoding encoding) {
   Text result(t);
-  for (size_t pos = 0; pos < result.size();) {
-    size_t n = characterLength(result, pos, encoding);
-    if (n == 1 && result[pos] >= 'a' && result[pos] <= 'z') result[pos] = char(result[pos] - 32);
-    pos += n;
-  }
+  walkIn(encoding, [&](auto walk) {
+    for (size_t pos = 0; pos < result.size();) {
+      const size_t n = walk.length(result, pos);
+      if (n == 1 && result[pos] >= 'a' && result[pos] <= 'z') result[pos] = char(result[pos] - 32);
+      pos += n;
+    }
+  });
   return result;
 }
 

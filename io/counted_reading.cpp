@@ -87,8 +87,12 @@ ReadOutcome readLines(LineReader& reader, platform::InputFile& file, LineList& l
   const double length = double(file.size());
   Progress steps(progress, length);
   int32_t stored = 0;
-  // A converted line lies outside the block read: it is stored as a copy.
-  const auto inBlock = [&reader](TextView line) { return reader.holds(line); };
+  // A converted line lies outside the block read: it is stored as a copy. (Only a read that
+  // may convert asks where a line lies.)
+  const bool mayConvert = encoding.into.has_value();
+  const auto inBlock = [&reader, mayConvert](TextView line) {
+    return !mayConvert || reader.holds(line);
+  };
   ReadOutcome outcome =
       walkCountedLines(reader, file, encoding, [&](TextView line, double counted) {
         if (list.count() == LineList::kMaxLines) return false;

@@ -26,7 +26,9 @@ constexpr auto kClasses = makeClasses();
 // The first line or data end (LF, NUL, SUB) at or after `pos`, or `end`. Sixteen bytes are
 // looked at with one compare; lead bytes are not stopped at, which is what makes long lines of
 // Chinese text cheap to cut.
-size_t nextEndByte(const unsigned char* bytes, size_t pos, size_t end) {
+// Kept inline: it is the inner loop of cutting lines, in both walks.
+[[gnu::always_inline]] inline size_t nextEndByte(const unsigned char* bytes, size_t pos,
+                                                 size_t end) {
 #if defined(__SSE2__)
   const __m128i lineEnd = _mm_set1_epi8('\n');
   const __m128i sub = _mm_set1_epi8(0x1A);
@@ -49,9 +51,7 @@ size_t nextEndByte(const unsigned char* bytes, size_t pos, size_t end) {
 // `lineStart` is a character boundary. A byte below 0x80 is never a lead byte, so the byte after
 // it starts a character; an end byte therefore is a trail byte exactly when an odd number of
 // bytes from 0x80 on run up to it from such a byte (or from the line start).
-size_t findStop(const unsigned char* bytes, size_t lineStart, size_t pos, size_t end,
-                Encoding encoding) {
-  if (encoding == Encoding::Utf8) return nextEndByte(bytes, pos, end);
+size_t findStop(const unsigned char* bytes, size_t lineStart, size_t pos, size_t end) {
   for (;; ++pos) {
     pos = nextEndByte(bytes, pos, end);
     if (pos == end) return end;
@@ -146,7 +146,9 @@ LineReader::Status LineReader::next(TextView& line) {
   size_t pos = begin_;
   for (;;) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data_);
-    pos = findStop(bytes, begin_, pos, end_, encoding_);
+    // In UTF-8 no byte of a character is below 0x80: every end byte ends.
+    pos = encoding_ == Encoding::Gbk ? findStop(bytes, begin_, pos, end_)
+                                     : nextEndByte(bytes, pos, end_);
     if (pos < end_) {
       const char* start = data_ + begin_;
       size_t size = pos - begin_;

@@ -18,12 +18,12 @@ struct Filled {
   bool guardIntact;
 };
 
-Filled fill(const LineList& lines, int row, int column) {
+Filled fill(const LineList& lines, int row, int column, Encoding encoding = Encoding::Gbk) {
   constexpr size_t guard = 64;
   std::vector<char> memory(kItemTextBufferSize + guard, '\x5A');
   std::memset(memory.data(), 0, kItemTextBufferSize);
   ListItemRequest request{row, column, 0, 0};
-  fillListItem(lines, request, memory.data(), Encoding::Gbk);
+  fillListItem(lines, request, memory.data(), encoding);
   Filled filled{std::string(memory.data(), strnlen(memory.data(), kItemTextBufferSize)), true};
   for (size_t i = kItemTextBufferSize; i < memory.size(); ++i) {
     filled.guardIntact = filled.guardIntact && memory[i] == '\x5A';
@@ -84,6 +84,29 @@ class ListViewTest : public QObject {
       QVERIFY(filled.text == c.expected);
       QVERIFY2(filled.guardIntact, "written past the text buffer");
     }
+  }
+
+  void utf8LinesAreCutBetweenCharactersAndShownAsUtf8() {
+    // 400 characters of three bytes: 341 fit into 1023 bytes, and the cut falls between two.
+    std::string chinese;
+    for (int i = 0; i < 400; ++i) chinese += "\xE4\xB8\xAD";
+    LineList lines = testing::makeLines({chinese, "a\xF0\x9F\x98\x80"});
+    const Filled cut = fill(lines, 0, 1, Encoding::Utf8);
+    QCOMPARE(cut.text.size(), size_t(341 * 3));
+    QVERIFY(cut.guardIntact);
+    QVERIFY(fill(lines, 1, 1, Encoding::Utf8).text == "a\xF0\x9F\x98\x80");
+
+    QWidget parent;
+    VirtualList& list = *new VirtualList;
+    list.create(&parent, 0, 0, 300, 200);
+    list.insertColumn(-1, "ID", 50);
+    list.insertColumn(-1, "Data", 200);
+    list.setItemTextHandler([&](ListItemRequest& request, char* buffer) {
+      fillListItem(lines, request, buffer, Encoding::Utf8);
+    });
+    list.setEncoding(Encoding::Utf8);
+    list.setItemCount(2);
+    QCOMPARE(list.cellText(1, 1), QString::fromUtf8("a\xF0\x9F\x98\x80"));
   }
 
   void showsNothingWithoutRows() {
