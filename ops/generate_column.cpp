@@ -1,6 +1,8 @@
 #include "ops/generate_column.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "core/columns.h"
 #include "core/data_texts.h"
@@ -39,14 +41,55 @@ Generator generatorOf(char byte) {
 
 namespace {
 
-// The generators draw GBK; for UTF-8 lines a drawing with characters beyond ASCII is converted
-// (it always converts: every character they draw is in GBK).
+// The UTF-8 form of every double-byte GBK character, made once: the generators draw GBK, and a
+// column generated for millions of UTF-8 lines then costs a lookup per character, not a call
+// of the converter.
+class Utf8OfGbk {
+ public:
+  Utf8OfGbk() {
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+      for (int trail = 0x40; trail <= 0xFE; ++trail) {
+        const char pair[2] = {char(lead), char(trail)};
+        const auto utf8 = convertText(TextView(pair, 2), Encoding::Gbk, Encoding::Utf8);
+        if (utf8 && utf8->size() <= 3) forms_[index(pair)] = *utf8;
+      }
+    }
+  }
+  // The text in UTF-8; each character the generators draw has a form here.
+  Text convert(TextView gbkText) const {
+    Text out;
+    out.reserve(gbkText.size() * 3 / 2);
+    for (size_t pos = 0; pos < gbkText.size();) {
+      const size_t n = GbkWalk::length(gbkText, pos);
+      const std::string* form = n == 2 ? &forms_[index(gbkText.data() + pos)] : nullptr;
+      if (n == 1) {
+        out.push_back(gbkText[pos]);
+      } else if (!form->empty()) {
+        out.append(*form);
+      } else {
+        out.append(convertText(gbkText.substr(pos, n), Encoding::Gbk, Encoding::Utf8)
+                       .value_or(Text(gbkText.substr(pos, n))));
+      }
+      pos += n;
+    }
+    return out;
+  }
+
+ private:
+  static size_t index(const char* pair) {
+    return size_t(static_cast<unsigned char>(pair[0])) << 8 | static_cast<unsigned char>(pair[1]);
+  }
+  std::vector<std::string> forms_ = std::vector<std::string>(65536);
+};
+
+// A drawing in the lines' encoding.
 Text inEncoding(Text drawn, Encoding encoding) {
-  if (encoding == Encoding::Gbk || std::all_of(drawn.begin(), drawn.end(), [](char c) {
-        return !isLeadByte(static_cast<unsigned char>(c));
-      }))
+  if (encoding == Encoding::Gbk ||
+      std::all_of(drawn.begin(), drawn.end(),
+                  [](char c) { return !isLeadByte(static_cast<unsigned char>(c)); }))
     return drawn;
-  return convertText(drawn, Encoding::Gbk, encoding).value_or(Text());
+  static const Utf8OfGbk table;
+  return table.convert(drawn);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ops/generate_column.h"
 
+#include "core/encoding.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -125,6 +127,24 @@ TEST(GenerateFromPattern, TrailBytesAreNeverMarkers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
     EXPECT_TRUE(hasShape(generateFromPattern(c.pattern, Encoding::Gbk), c.shape));
+  }
+}
+
+// On UTF-8 lines the drawn characters come in UTF-8, each the UTF-8 form of a character the GBK
+// generator draws, and the pattern's own characters pass whole.
+TEST(GenerateFromPattern, DrawsInUtf8ForUtf8Lines) {
+  const std::string pattern = "\xE5\x90\x8D$3$#4#\xF0\x9F\x98\x80";  // "名", emoji
+  for (int round = 0; round < 20; ++round) {
+    const Text out = generateFromPattern(pattern, Encoding::Utf8);
+    ASSERT_TRUE(out.starts_with("\xE5\x90\x8D") && out.ends_with("\xF0\x9F\x98\x80")) << out;
+    const Text drawn = out.substr(3, out.size() - 7);
+    const std::optional<Text> asGbk = convertText(drawn, Encoding::Utf8, Encoding::Gbk);
+    ASSERT_TRUE(asGbk) << drawn;
+    // Three Chinese characters of B0 ... DA, then four symbols.
+    for (size_t i = 0; i < 6; ++i) {
+      const auto byte = static_cast<unsigned char>((*asGbk)[i]);
+      EXPECT_TRUE(byte >= 0xB0 && byte <= 0xDA) << drawn;
+    }
   }
 }
 
