@@ -171,13 +171,16 @@ class ShellOrder {
     for (size_t gap = n_ / 2; gap >= 1; gap /= 2) ++passes;
     int32_t done = 0;
     for (size_t gap = n_ / 2; gap >= 1; gap /= 2) {
-      pass(gap);
+      // A pass that moves nothing may find the whole list in order, which every pass left
+      // keeps as it is (unless loose runs of numbers pass each other).
+      if (!pass(gap) && gap > 1 && !hasLoose_ && inOrder()) break;
       ++done;
       if (progress) {
         progress->store(from + int32_t(int64_t(to - from) * done / passes),
                         std::memory_order_relaxed);
       }
     }
+    if (progress) progress->store(to, std::memory_order_relaxed);
     std::vector<uint32_t> order(n_);
     for (size_t i = 0; i < n_; ++i) order[i] = items_[i].id;
     return order;
@@ -190,14 +193,23 @@ class ShellOrder {
     if (x.rank != y.rank) return descending_ ? x.rank > y.rank : x.rank < y.rank;
     return loose(x.rank) && keys_.compare(keys_.values[x.id], keys_.values[y.id]) == want_;
   }
+  // True when no element passes the one before it.
+  bool inOrder() const {
+    for (size_t p = 1; p < n_; ++p) {
+      if (passes(items_[p], items_[p - 1])) return false;
+    }
+    return true;
+  }
+
   // Position of a rank's bucket in the order of the pass.
   uint32_t bucketOf(uint32_t rank) const { return descending_ ? keys_.rankCount - 1 - rank : rank; }
 
-  void pass(size_t gap) {
+  // One pass of the engine; false when it moves nothing.
+  bool pass(size_t gap) {
     // A chain in which no element passes its predecessor is left as it is.
     size_t p = gap;
     while (p < n_ && !passes(items_[p], items_[p - gap])) ++p;
-    if (p == n_) return;
+    if (p == n_) return false;
     if ((n_ + gap - 1) / gap <= kShortChain) {
       for (size_t i = gap; i < n_; ++i) {
         const Item x = items_[i];
@@ -208,7 +220,7 @@ class ShellOrder {
         }
         items_[j] = x;
       }
-      return;
+      return true;
     }
     if (gap * size_t(keys_.rankCount) <= n_) {
       sortByChainAndRank(gap);
@@ -216,6 +228,7 @@ class ShellOrder {
       sortByRankThenChain(gap);
     }
     if (hasLoose_) settleLooseRuns(gap);
+    return true;
   }
 
   // One table of counts per (chain, rank): where each element of a chain goes, in one pass.
@@ -302,12 +315,21 @@ class ShellOrder {
   std::vector<uint32_t> bucketStarts_;
 };
 
+inline const void* bytesOf(const TextView& text) { return text.data(); }
+inline const void* bytesOf(const LineHandle& line) { return line.address(); }
+
+// Keys this far ahead in the order have their bytes fetched, and twice as far their views: the
+// order visits the keys at random, and the comparisons would otherwise wait on every one.
+constexpr size_t kRankAhead = 16;
+
 template <class Texts>
 RankedKeys rankTextsInOrder(Texts keys, std::span<const uint32_t> order) {
   RankedKeys ranked;
   ranked.ranks.resize(keys.size());
   uint32_t rank = 0;
   for (size_t k = 0; k < order.size(); ++k) {
+    if (k + 2 * kRankAhead < order.size()) __builtin_prefetch(&keys[order[k + 2 * kRankAhead]]);
+    if (k + kRankAhead < order.size()) __builtin_prefetch(bytesOf(keys[order[k + kRankAhead]]));
     if (k > 0 && compareText(keys[order[k - 1]], keys[order[k]]) != 0) ++rank;
     ranked.ranks[order[k]] = rank;
   }

@@ -97,6 +97,34 @@ TEST(ShellSortOrder, IsTheEnginesOrderOnTwoThreadSizes) {
   }
 }
 
+// A pass that moves nothing ends the passes when the whole list is in order. Lists that come
+// into order at every stage: from the start (sorted, all equal), after the first pass (the two
+// halves swapped), or near the end (one pair of neighbours out of order), both ways.
+TEST(ShellSortOrder, ListsThatComeIntoOrderKeepTheEnginesOrder) {
+  for (size_t n : {2, 3, 7, 64, 1000, 4097, 20011}) {
+    std::vector<std::vector<std::string>> lists;
+    std::vector<std::string> sorted;
+    for (size_t i = 0; i < n; ++i) sorted.push_back(std::to_string(100000 + i / 3));
+    lists.push_back(sorted);
+    std::vector<std::string> halves(sorted.begin() + std::ptrdiff_t(n / 2), sorted.end());
+    halves.insert(halves.end(), sorted.begin(), sorted.begin() + std::ptrdiff_t(n / 2));
+    lists.push_back(halves);
+    std::vector<std::string> nearly = sorted;
+    std::swap(nearly[n / 3], nearly[n / 3 + 1]);
+    lists.push_back(nearly);
+    lists.push_back(std::vector<std::string>(sorted.rbegin(), sorted.rend()));
+    for (const std::vector<std::string>& keys : lists) {
+      const std::vector<double> values = valuesOf(keys);
+      for (bool descending : {false, true}) {
+        SCOPED_TRACE("n=" + std::to_string(n) + (descending ? " descending" : ""));
+        ASSERT_EQ(textOrder(keys, descending), textReference(keys, descending));
+        ASSERT_EQ(numberOrder(values, withinTenMillionth, descending),
+                  stepByStepOrder<double>(values, withinTenMillionth, descending));
+      }
+    }
+  }
+}
+
 // Integers within 1 of each other compare equal: nearly every run is loose, with runs of every
 // length, infinities among them.
 TEST(ShellSortOrder, LooseRunsOfEveryLengthKeepTheEnginesOrder) {
