@@ -26,6 +26,7 @@
 #include "core/job_frame.h"
 #include "core/job_runner.h"
 #include "ops/operation_table.h"
+#include "ops/replace_format.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "tests/support/files.h"
@@ -488,6 +489,39 @@ class MainWindowTest : public QObject {
     QCOMPARE(QString::fromStdString(*platform::gbkToUtf8(folder)),
              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     QVERIFY(!folder.empty());
+  }
+
+  void aUtf8FileShowsCopiesAndTakesAnyTypedCharacter() {
+    WindowFixture f;
+    TempDir dir;
+    writeFile(dir.file("utf8.txt"), "\xEF\xBB\xBF张三,北京\r\n李四,\xF0\x9F\x98\x80\r\n");
+    QVERIFY(f.import(QString::fromStdString(dir.file("utf8.txt"))));
+    QCOMPARE(f.desktop.messages.back().text,
+             QString("导入完毕，总数：2 行！\n文件是 UTF-8 编码（带字节顺序标记）。"));
+    QCOMPARE(f.list().cellText(1, 1), QString::fromUtf8("李四,\xF0\x9F\x98\x80"));
+    f.list().selectItem(1);
+    f.window->copySelectedLine();  // "复制数据", Ctrl+C
+    QCOMPARE(f.desktop.clipboard, std::vector<QString>{QString::fromUtf8("李四,\xF0\x9F\x98\x80")});
+
+    // A find text beyond GBK reaches UTF-8 lines whole.
+    f.box("编辑框4")->setText(QString::fromUtf8("\xF0\x9F\x98\x80"));
+    f.box("编辑框6")->setText("★");
+    f.button(kReplaceTextOperation.radio.formName)->setChecked(true);
+    f.click("按钮3");
+    QTRY_VERIFY(f.idle());
+    QCOMPARE(linesOf(f.state.store.workingLines),
+             (std::vector<std::string>{"张三,北京", "李四,★"}));
+
+    // GBK lines refuse it with a message, and stay as they were.
+    writeFile(dir.file("gbk.txt"), gbk("王五,上海\r\n"));
+    QVERIFY(f.import(QString::fromStdString(dir.file("gbk.txt"))));
+    f.box("编辑框6")->setText(QString::fromUtf8("\xF0\x9F\x98\x80"));
+    f.box("编辑框4")->setText("王");
+    f.click("按钮3");
+    QTRY_VERIFY(f.idle());
+    QCOMPARE(f.desktop.messages.back().text, QString("注意：输入的文字中有 GBK 无法表示的字符！"));
+    QCOMPARE(f.desktop.messages.back().icon, MessageIcon::Error);
+    QCOMPARE(linesOf(f.state.store.workingLines), std::vector<std::string>{gbk("王五,上海")});
   }
 
   void removedLinesMessageNamesThePathAndOpensItsFolder() {
