@@ -84,9 +84,9 @@ class Utf8OfGbk {
 
 // A drawing in the lines' encoding.
 Text inEncoding(Text drawn, Encoding encoding) {
-  if (encoding == Encoding::Gbk ||
-      std::all_of(drawn.begin(), drawn.end(),
-                  [](char c) { return !isLeadByte(static_cast<unsigned char>(c)); }))
+  if (encoding == Encoding::Gbk || std::all_of(drawn.begin(), drawn.end(), [](char c) {
+        return !isLeadByte(static_cast<unsigned char>(c));
+      }))
     return drawn;
   static const Utf8OfGbk table;
   return table.convert(drawn);
