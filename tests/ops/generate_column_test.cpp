@@ -1,11 +1,10 @@
 #include "ops/generate_column.h"
 
-#include "core/encoding.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "core/encoding.h"
 #include "ops/random_text.h"
 #include "tests/ops/rewrite_job_fixture.h"
 
