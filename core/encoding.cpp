@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gbk.h"
 
 namespace quorvan {
@@ -41,7 +45,18 @@ bool holdsUtf8(TextView bytes, bool cutAtEnd) {
   size_t pos = 0;
   const size_t size = bytes.size();
   while (pos < size) {
-    // Runs of ASCII, eight bytes at a time, are the common case in every file.
+    // Runs of ASCII are the common case in every file: 32 bytes at a time, since a file of
+    // ASCII only is looked at whole.
+#if defined(__SSE2__)
+    if (size - pos >= 32) {
+      const auto* at = reinterpret_cast<const __m128i*>(bytes.data() + pos);
+      const __m128i both = _mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
+      if (_mm_movemask_epi8(both) == 0) {
+        pos += 32;
+        continue;
+      }
+    }
+#endif
     if (size - pos >= 8) {
       uint64_t word;
       std::memcpy(&word, bytes.data() + pos, 8);

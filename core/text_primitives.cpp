@@ -149,6 +149,14 @@ Text replaceSubtext(TextView t, TextView part, TextView replacement, Encoding en
 }
 
 TextView trimBothEnds(TextView t, Encoding encoding) {
+  // Most values neither begin nor end with a byte of a space in either encoding: they are
+  // their own trimmed form, found without walking.
+  if (t.empty()) return t;
+  const auto first = static_cast<unsigned char>(t.front());
+  const auto last = static_cast<unsigned char>(t.back());
+  if (first != ' ' && first != 0xA1 && first != 0xE3 && last != ' ' && last != 0xA1 &&
+      last != 0x80)
+    return t;
   return walkIn(encoding, [t](auto walk) -> TextView {
     using Walk = decltype(walk);
     size_t begin = 0;
