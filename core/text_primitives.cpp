@@ -154,8 +154,7 @@ TextView trimBothEnds(TextView t, Encoding encoding) {
   if (t.empty()) return t;
   const auto first = static_cast<unsigned char>(t.front());
   const auto last = static_cast<unsigned char>(t.back());
-  if (first != ' ' && first != 0xA1 && first != 0xE3 && last != ' ' && last != 0xA1 &&
-      last != 0x80)
+  if (first != ' ' && first != 0xA1 && first != 0xE3 && last != ' ' && last != 0xA1 && last != 0x80)
     return t;
   return walkIn(encoding, [t](auto walk) -> TextView {
     using Walk = decltype(walk);
