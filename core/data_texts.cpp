@@ -13,8 +13,8 @@ bool isDataBox(const Panel& panel, const ControlSpec& box) {
                       [&](const ControlSpec& c) { return c.fills == box.formName; });
 }
 
-Text dataText(Job& job, std::string_view box) {
-  return job.host.controlTextIn(box, job.store.encoding).value_or(Text());
+Text dataText(JobHost& host, std::string_view box, Encoding encoding) {
+  return host.controlTextIn(box, encoding).value_or(Text());
 }
 
 bool dataTextsFit(JobHost& host, const OperationDescriptor& operation, Encoding encoding) {

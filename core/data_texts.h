@@ -12,9 +12,13 @@ namespace quorvan {
 // Whether the box is a data box of the panel: a text box that no "打开" button fills.
 bool isDataBox(const Panel& panel, const ControlSpec& box);
 
-// The text of a data box in the working lines' encoding. The empty text when a character of it
-// has no code there: dispatch refuses such a job before its body runs (dataTextsFit).
-Text dataText(Job& job, std::string_view box);
+// The text of a data box in `encoding`. The empty text when a character of it has no code
+// there: dispatch refuses such a job before its body runs (dataTextsFit).
+Text dataText(JobHost& host, std::string_view box, Encoding encoding);
+// The same in the working lines' encoding.
+inline Text dataText(Job& job, std::string_view box) {
+  return dataText(job.host, box, job.store.encoding);
+}
 
 // Whether the delimiter and every data box of the operation can be written in `encoding`.
 bool dataTextsFit(JobHost& host, const OperationDescriptor& operation, Encoding encoding);

@@ -49,7 +49,7 @@ int64_t textWidth(TextView t, Encoding encoding) {
   if (encoding == Encoding::Gbk) return textLength(t);
   int64_t width = 0;
   for (size_t pos = 0; pos < t.size();) {
-    const size_t n = characterLength(t, pos, encoding);
+    const size_t n = Utf8Walk::length(t, pos);
     width += n == 1 ? 1 : 2;
     pos += n;
   }
@@ -64,7 +64,7 @@ TextView textMidByWidth(TextView t, int64_t start, int64_t n, Encoding encoding)
   size_t from = TextView::npos;
   size_t to = 0;
   for (size_t pos = 0; pos < t.size() && position <= last;) {
-    const size_t bytes = characterLength(t, pos, encoding);
+    const size_t bytes = Utf8Walk::length(t, pos);
     const int64_t width = bytes == 1 ? 1 : 2;
     if (position >= start && position + width - 1 <= last) {
       if (from == TextView::npos) from = pos;
@@ -149,12 +149,11 @@ Text replaceSubtext(TextView t, TextView part, TextView replacement, Encoding en
 }
 
 TextView trimBothEnds(TextView t, Encoding encoding) {
-  // Most values neither begin nor end with a byte of a space in either encoding: they are
-  // their own trimmed form, found without walking.
+  // Most values neither begin nor end with a byte of a space: they are their own trimmed form,
+  // found without walking.
   if (t.empty()) return t;
-  const auto first = static_cast<unsigned char>(t.front());
-  const auto last = static_cast<unsigned char>(t.back());
-  if (first != ' ' && first != 0xA1 && first != 0xE3 && last != ' ' && last != 0xA1 && last != 0x80)
+  const TextView wide = fullWidthSpace(encoding);
+  if (t.front() != ' ' && t.front() != wide.front() && t.back() != ' ' && t.back() != wide.back())
     return t;
   return walkIn(encoding, [t](auto walk) -> TextView {
     using Walk = decltype(walk);

@@ -78,9 +78,7 @@ bool containsNonAlphanumeric(TextView value, Encoding encoding) {
 }
 
 FilterSettings readFilterSettings(JobHost& host, Encoding encoding) {
-  const auto text = [&](std::string_view box) {
-    return host.controlTextIn(box, encoding).value_or(Text());
-  };
+  const auto text = [&](std::string_view box) { return dataText(host, box, encoding); };
   FilterSettings s;
   s.encoding = encoding;
   s.removeWithDigit = host.isChecked(kDigitCheck);

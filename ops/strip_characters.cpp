@@ -36,7 +36,7 @@ StripOptions readOptions(JobHost& host, Encoding encoding) {
   options.removeLetters = host.isChecked(kRemoveLettersCheck);
   options.removeDigits = host.isChecked(kRemoveDigitsCheck);
   options.removeCustom = host.isChecked(kRemoveCustomCheck);
-  options.customText = host.controlTextIn(kCustomTextBox, encoding).value_or(Text());
+  options.customText = dataText(host, kCustomTextBox, encoding);
   return options;
 }
 

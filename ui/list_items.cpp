@@ -20,6 +20,7 @@ size_t fittingLength(TextView line, Encoding encoding) {
 
 void fillListItem(const LineList& lines, ListItemRequest& request, char* buffer,
                   Encoding encoding) {
+  request.encoding = encoding;
   if (request.row < 0 || request.row >= lines.count()) return;
   if (request.column == 0) {
     const Text number = numberToText(double(request.row) + 1.0);

@@ -16,6 +16,7 @@ struct ListItemRequest {
   int32_t column = 0;  // 0-based
   int32_t image = 0;
   int32_t param = 0;
+  Encoding encoding = Encoding::Gbk;  // of the text the handler writes
 };
 
 // The text buffer handed to an item-text handler: zero-filled before every call; the cell
@@ -28,8 +29,8 @@ inline constexpr size_t kItemTextBufferSize = 1024;
 size_t fittingLength(TextView line, Encoding encoding);
 
 // The program's item-text handler: column 0 shows the 1-based row number, any other column
-// the line at that row. Writes the line's bytes (in `encoding`), never past the buffer; a row the
-// lines do not have leaves the cell empty.
+// the line at that row. Writes the line's bytes, never past the buffer, and sets the request's
+// encoding to the lines'; a row the lines do not have leaves the cell empty.
 void fillListItem(const LineList& lines, ListItemRequest& request, char* buffer, Encoding encoding);
 
 }  // namespace quorvan::ui

@@ -110,10 +110,10 @@ class MainWindow::Side final : public WindowSide {
  public:
   explicit Side(MainWindow& window) : window_(window) {}
 
+  // A data box's text that GBK cannot hold reads as empty; jobs read data boxes through
+  // controlTextIn, and dispatch refuses a job whose texts its lines' encoding cannot hold.
   Text controlText(std::string_view formName) override {
-    auto* box = window_.control<QLineEdit>(formName);
-    if (box == nullptr) return {};
-    return toGbk(box->text()).value_or(Text());  // the boxes take only GBK text
+    return controlTextIn(formName, Encoding::Gbk).value_or(Text());
   }
   std::optional<Text> controlTextIn(std::string_view formName, Encoding encoding) override {
     auto* box = window_.control<QLineEdit>(formName);
@@ -135,11 +135,7 @@ class MainWindow::Side final : public WindowSide {
     window_.progress_->setValue(std::clamp(position, 0, 100));
   }
   void clearItems() override { window_.list_->clearItems(); }
-  void setItemCount(int32_t count) override {
-    // The job that changed the lines set their encoding before it called this.
-    window_.list_->setEncoding(window_.state_.store.encoding);
-    window_.list_->setItemCount(count);
-  }
+  void setItemCount(int32_t count) override { window_.list_->setItemCount(count); }
   void showMessage(TextView text, MessageIcon icon) override {
     window_.desktop_.showMessage(&window_, fromGbk(text), icon);
   }

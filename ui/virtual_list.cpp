@@ -227,7 +227,8 @@ QString VirtualList::cellText(int row, int column) const {
   itemText_(request, buffer);
   // The text ends at the first zero; a handler that fills the whole buffer is cut at its end.
   const std::string_view bytes(buffer, strnlen(buffer, kItemTextBufferSize));
-  if (encoding_ == Encoding::Utf8) return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+  if (request.encoding == Encoding::Utf8)
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
   return QString::fromStdString(platform::gbkToUtf8Lossy(bytes));
 }
 

@@ -65,8 +65,6 @@ class VirtualList : public QAbstractScrollArea {
 
   // The number of rows. A selection at or past the new count is dropped.
   void setItemCount(int32_t count);
-  // The encoding of the bytes the item-text handler writes (GBK until told).
-  void setEncoding(Encoding encoding) { encoding_ = encoding; }
   int32_t itemCount() const { return count_; }
   // No rows, no selection, back at the top.
   void clearItems();
@@ -113,7 +111,6 @@ class VirtualList : public QAbstractScrollArea {
   bool fullRowSelect_ = false;
   bool singleSelection_ = false;
   int32_t count_ = 0;
-  Encoding encoding_ = Encoding::Gbk;
   int selected_ = -1;
   ColumnModel* columns_;
   QHeaderView* header_;

@@ -120,16 +120,7 @@ WindowHost::JobScope::~JobScope() {
 }
 
 Text WindowHost::controlText(std::string_view formName) {
-  if (onWindowThread()) return side_.controlText(formName);
-  auto result = std::make_shared<Text>();
-  const std::string name(formName);
-  if (!handOver([this, result, name](Done done) {
-        *result = side_.controlText(name);
-        done();
-      })) {
-    return {};
-  }
-  return *result;
+  return controlTextIn(formName, Encoding::Gbk).value_or(Text());
 }
 
 std::optional<Text> WindowHost::controlTextIn(std::string_view formName, Encoding encoding) {

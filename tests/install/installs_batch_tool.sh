@@ -3,15 +3,7 @@
 # from there as a shell user would: by name on the PATH, its manual page found by man under
 # the prefix, and its bash completion where bash-completion looks for it.
 set -euo pipefail
-build=$1
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-cmake --install "$build" --prefix "$prefix" >/dev/null
+. "$(dirname "$0")/installed_prefix.sh"
 export PATH=$prefix/bin:$PATH
 [ "$(command -v quorvan-cli)" = "$prefix/bin/quorvan-cli" ] || fail "quorvan-cli is not on the PATH"
 quorvan-cli --version >/dev/null || fail "the installed quorvan-cli does not run"

@@ -4,19 +4,11 @@
 # and that opens text files with the window, and its icon at every size of the icon theme.
 # Exits 77 (skipped) without the validator.
 set -euo pipefail
-build=$1
 if ! command -v desktop-file-validate >/dev/null; then
   echo "desktop-file-validate is missing (Debian package desktop-file-utils)"
   exit 77
 fi
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-cmake --install "$build" --prefix "$prefix" >/dev/null
+. "$(dirname "$0")/installed_prefix.sh"
 for program in quorvan quorvan-cli; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program not installed"
 done

@@ -104,7 +104,6 @@ class ListViewTest : public QObject {
     list.setItemTextHandler([&](ListItemRequest& request, char* buffer) {
       fillListItem(lines, request, buffer, Encoding::Utf8);
     });
-    list.setEncoding(Encoding::Utf8);
     list.setItemCount(2);
     QCOMPARE(list.cellText(1, 1), QString::fromUtf8("a\xF0\x9F\x98\x80"));
   }
