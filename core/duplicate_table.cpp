@@ -40,18 +40,6 @@ uint64_t load32(const char* p) {
   return word;
 }
 
-uint64_t drawSeed(const void* salt) {
-  uint64_t seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                  uint64_t(reinterpret_cast<uintptr_t>(salt));
-  try {
-    std::random_device device;
-    seed ^= (uint64_t(device()) << 32) ^ device();
-  } catch (...) {
-    // No entropy source: the clock serves; the seed only spreads texts over slots.
-  }
-  return seed;
-}
-
 }  // namespace
 
 uint64_t textHash(TextView text, uint64_t seed) {
@@ -88,10 +76,22 @@ void DuplicateTable::allocate(size_t slots) {
   shift_ = 64 - __builtin_ctzll(slots);
 }
 
+uint64_t drawHashSeed(const void* salt) {
+  uint64_t seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                  uint64_t(reinterpret_cast<uintptr_t>(salt));
+  try {
+    std::random_device device;
+    seed ^= (uint64_t(device()) << 32) ^ device();
+  } catch (...) {
+    // No entropy source: the clock serves; the seed only spreads texts over slots.
+  }
+  return seed;
+}
+
 void DuplicateTable::build() {
   if (built()) return;
   allocate(kFirstSlots);
-  seed_ = drawSeed(this);
+  seed_ = drawHashSeed(this);
 }
 
 namespace {

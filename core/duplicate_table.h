@@ -25,6 +25,9 @@ namespace quorvan {
 
 // 64-bit hash of a text's bytes under `seed`.
 uint64_t textHash(TextView text, uint64_t seed);
+// A seed for textHash that differs from run to run, so that no set of texts can be made to
+// share slots; `salt` (an address) tells apart seeds drawn in the same instant.
+uint64_t drawHashSeed(const void* salt);
 
 class DuplicateTable {
  public:

@@ -6,6 +6,8 @@
 #include <type_traits>
 
 #include "core/compare_text.h"
+#include "core/duplicate_table.h"
+#include "core/fast_sort.h"
 #include "platform/memory.h"
 
 namespace quorvan {
@@ -13,6 +15,10 @@ namespace {
 
 // Chains this short are sorted by the engine's own insertion: at most a few moves per element.
 constexpr size_t kShortChain = 16;
+
+// Keys with at most this many distinct texts are ranked from a table of those texts, which
+// stays in cache (1 MiB); past it sorting the keys costs less than the table's misses.
+constexpr size_t kFewDistinctTexts = size_t(1) << 16;
 
 struct Item {
   uint32_t rank;
@@ -337,7 +343,88 @@ RankedKeys rankTextsInOrder(Texts keys, std::span<const uint32_t> order) {
   return ranked;
 }
 
+template <class Texts>
+std::optional<RankedKeys> rankFewTextsIn(Texts keys, size_t most) {
+  // Open addressing, at most half full: the hash's top half tells texts apart before their
+  // bytes are compared, `distinct` counts from 1 (0 marks a free slot).
+  struct Slot {
+    uint32_t check;
+    uint32_t distinct;
+  };
+  size_t slotCount = 2;
+  while (slotCount < 2 * most) slotCount *= 2;
+  const size_t mask = slotCount - 1;
+  std::vector<Slot> slots(slotCount, Slot{0, 0});
+  std::vector<uint32_t> firstHolder;  // an element holding each distinct text
+  const uint64_t seed = drawHashSeed(slots.data());
+  RankedKeys ranked;
+  ranked.ranks.resize(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const TextView text = keys[i];
+    const uint64_t hash = textHash(text, seed);
+    const auto check = uint32_t(hash >> 32);
+    size_t s = size_t(hash) & mask;
+    for (;; s = (s + 1) & mask) {
+      Slot& slot = slots[s];
+      if (slot.distinct == 0) {
+        if (firstHolder.size() == most) return std::nullopt;
+        firstHolder.push_back(uint32_t(i));
+        slot = {check, uint32_t(firstHolder.size())};
+        break;
+      }
+      if (slot.check == check && compareText(keys[firstHolder[slot.distinct - 1]], text) == 0) {
+        break;
+      }
+    }
+    ranked.ranks[i] = slots[s].distinct - 1;
+  }
+  std::vector<uint32_t> byText(firstHolder.size());
+  for (size_t d = 0; d < byText.size(); ++d) byText[d] = uint32_t(d);
+  std::sort(byText.begin(), byText.end(), [&](uint32_t a, uint32_t b) {
+    return compareText(keys[firstHolder[a]], keys[firstHolder[b]]) < 0;
+  });
+  std::vector<uint32_t> rankOf(byText.size());
+  for (size_t r = 0; r < byText.size(); ++r) rankOf[byText[r]] = uint32_t(r);
+  for (uint32_t& rank : ranked.ranks) rank = rankOf[rank];
+  ranked.rankCount = uint32_t(byText.size());
+  return ranked;
+}
+
+template <class Texts>
+std::vector<uint32_t> textShellSortOrderOf(Texts keys, bool descending,
+                                           std::atomic<int32_t>* progress, int32_t from,
+                                           int32_t to) {
+  RankedKeys ranked;
+  if (std::optional<RankedKeys> few = rankFewTextsIn(keys, kFewDistinctTexts)) {
+    ranked = std::move(*few);
+  } else {
+    std::vector<uint32_t> order = orderByText(keys);
+    ranked = rankTextsInOrder(keys, order);
+    if (ranked.rankCount == order.size()) {
+      if (descending) std::reverse(order.begin(), order.end());
+      return order;
+    }
+  }
+  return shellSortOrder(ranked, descending, progress, from, to);
+}
+
 }  // namespace
+
+std::vector<uint32_t> textShellSortOrder(std::span<const TextView> keys, bool descending,
+                                         std::atomic<int32_t>* progress, int32_t from, int32_t to) {
+  return textShellSortOrderOf(keys, descending, progress, from, to);
+}
+std::vector<uint32_t> textShellSortOrder(std::span<const LineHandle> keys, bool descending,
+                                         std::atomic<int32_t>* progress, int32_t from, int32_t to) {
+  return textShellSortOrderOf(keys, descending, progress, from, to);
+}
+
+std::optional<RankedKeys> rankFewTexts(std::span<const TextView> keys, size_t most) {
+  return rankFewTextsIn(keys, most);
+}
+std::optional<RankedKeys> rankFewTexts(std::span<const LineHandle> keys, size_t most) {
+  return rankFewTextsIn(keys, most);
+}
 
 RankedKeys rankTexts(std::span<const TextView> keys, std::span<const uint32_t> order) {
   return rankTextsInOrder(keys, order);

@@ -19,6 +19,7 @@
 // O(log m) a step, since the elements an element passes are always those beyond a value bound.
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct RankedKeys {
 // Numbers must not be NaN.
 RankedKeys rankTexts(std::span<const TextView> keys, std::span<const uint32_t> order);
 RankedKeys rankTexts(std::span<const LineHandle> keys, std::span<const uint32_t> order);
+// Ranks of keys that hold at most `most` distinct texts, found by looking every key up in a
+// table of the texts met so far: only the distinct texts are sorted, not the keys. Nothing as
+// soon as the keys turn out to hold more, which costs at most one walk over them.
+std::optional<RankedKeys> rankFewTexts(std::span<const TextView> keys, size_t most);
+std::optional<RankedKeys> rankFewTexts(std::span<const LineHandle> keys, size_t most);
 RankedKeys rankNumbers(std::span<const double> values, std::span<const uint32_t> order,
                        NumberCompare compare);
 
@@ -56,5 +62,15 @@ RankedKeys rankNumbers(std::span<const double> values, std::span<const uint32_t>
 std::vector<uint32_t> shellSortOrder(const RankedKeys& keys, bool descending,
                                      std::atomic<int32_t>* progress = nullptr, int32_t from = 0,
                                      int32_t to = 0);
+
+// The engine's order of text keys: their ranks (from a table when they hold few distinct texts,
+// else from their sorted order) and shellSortOrder, or the sorted order itself when no two keys
+// are equal.
+std::vector<uint32_t> textShellSortOrder(std::span<const TextView> keys, bool descending,
+                                         std::atomic<int32_t>* progress = nullptr, int32_t from = 0,
+                                         int32_t to = 0);
+std::vector<uint32_t> textShellSortOrder(std::span<const LineHandle> keys, bool descending,
+                                         std::atomic<int32_t>* progress = nullptr, int32_t from = 0,
+                                         int32_t to = 0);
 
 }  // namespace quorvan

@@ -41,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<TextView> keys(texts.begin(), texts.end());
     fast = shellSortOrder(rankTexts(keys, orderByText(keys)), descending);
     reference = testing::stepByStepOrder<TextView>(keys, compareText, descending);
+    // The same ranks from a table of the distinct texts.
+    if (textShellSortOrder(keys, descending) != reference) abort();
   }
   if (fast != reference) abort();
   return 0;

@@ -93,14 +93,13 @@ bool extractKeys(ColumnSortWork& work, TextView delimiter, int32_t column) {
 void sortByRanks(ColumnSortWork& work, bool descending) {
   std::atomic<int32_t>& progress = work.state.store.progressPercent;
   std::vector<uint32_t> order;
-  RankedKeys ranked;
-  if (work.numeric) {
-    order = orderByNumber(work.numberKeys);
-    ranked = rankNumbers(work.numberKeys, order, compareNumbers);
-  } else {
-    order = orderByText(work.textKeys);
-    ranked = rankTexts(work.textKeys, order);
+  if (!work.numeric) {
+    order = textShellSortOrder(work.textKeys, descending, &progress, 50, 99);
+    applyOrder(work.state.store.workingLines.handles(), order);
+    return;
   }
+  order = orderByNumber(work.numberKeys);
+  const RankedKeys ranked = rankNumbers(work.numberKeys, order, compareNumbers);
   if (ranked.rankCount == order.size() && ranked.looseRanks.empty()) {
     if (descending) std::reverse(order.begin(), order.end());
   } else {

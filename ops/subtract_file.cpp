@@ -30,9 +30,7 @@ constexpr int32_t kByColumnReadScale = 20;
 // Sorts the lines by their keys, carrying each line with its key. Lines with equal keys come
 // out in the order that the engine gives them (core/shell_order.h).
 void sortByKeys(LineList& keys, LineList& lines) {
-  std::vector<uint32_t> order = orderByText(keys.handles());
-  const RankedKeys ranked = rankTexts(keys.handles(), order);
-  if (ranked.rankCount != order.size()) order = shellSortOrder(ranked, false);
+  const std::vector<uint32_t> order = textShellSortOrder(keys.handles(), false);
   applyOrder(keys.handles(), order);
   applyOrder(lines.handles(), order);
 }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,11 +74,51 @@ TEST(ShellSortOrder, IsTheEnginesOrderOnEveryShape) {
       for (bool descending : {false, true}) {
         SCOPED_TRACE(std::string(testing::shapeName(shape)) + " n=" + std::to_string(n) +
                      (descending ? " descending" : " ascending"));
-        ASSERT_EQ(textOrder(keys, descending), textReference(keys, descending));
+        const std::vector<uint32_t> reference = textReference(keys, descending);
+        ASSERT_EQ(textOrder(keys, descending), reference);
+        // At these sizes the keys hold few enough texts to be ranked from a table.
+        std::vector<TextView> views(keys.begin(), keys.end());
+        ASSERT_EQ(textShellSortOrder(views, descending), reference);
         ASSERT_EQ(numberOrder(values, withinTenMillionth, descending),
                   stepByStepOrder<double>(values, withinTenMillionth, descending));
       }
     }
+  }
+}
+
+// Ranks from a table of the distinct texts are the ranks from the sorted keys, on every shape;
+// keys holding more texts than the table takes get none.
+TEST(ShellSortOrder, RanksFewTextsFromATableAsFromTheirOrder) {
+  for (KeyShape shape : testing::kKeyShapes) {
+    const std::vector<std::string> strings = shapedKeys(shape, 5000, 3);
+    const std::vector<TextView> keys(strings.begin(), strings.end());
+    const RankedKeys sorted = rankTexts(keys, orderByText(keys));
+    SCOPED_TRACE(testing::shapeName(shape));
+    const std::optional<RankedKeys> few = rankFewTexts(keys, sorted.rankCount);
+    ASSERT_TRUE(few.has_value());
+    EXPECT_EQ(few->ranks, sorted.ranks);
+    EXPECT_EQ(few->rankCount, sorted.rankCount);
+    EXPECT_TRUE(few->looseRanks.empty());
+    EXPECT_FALSE(rankFewTexts(keys, sorted.rankCount - 1).has_value());
+  }
+}
+
+// Keys holding too many texts for the table are sorted and ranked, and keys that never tie are
+// simply sorted, both ways.
+TEST(ShellSortOrder, TextKeysWithManyDistinctTextsKeepTheEnginesOrder) {
+  for (KeyShape shape : {KeyShape::Pairs, KeyShape::RandomTies}) {
+    const std::vector<std::string> strings = shapedKeys(shape, 300007, 9);
+    const std::vector<TextView> keys(strings.begin(), strings.end());
+    for (bool descending : {false, true}) {
+      SCOPED_TRACE(std::string(testing::shapeName(shape)) + (descending ? " descending" : ""));
+      ASSERT_EQ(textShellSortOrder(keys, descending), textReference(strings, descending));
+    }
+  }
+  std::vector<std::string> distinct;
+  for (size_t i = 0; i < 70001; ++i) distinct.push_back(std::to_string((i * 7919) % 70001));
+  const std::vector<TextView> keys(distinct.begin(), distinct.end());
+  for (bool descending : {false, true}) {
+    ASSERT_EQ(textShellSortOrder(keys, descending), textReference(distinct, descending));
   }
 }
 
