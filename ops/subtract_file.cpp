@@ -45,11 +45,17 @@ void splitByEntries(const LineList& lines, const LineList& keys, const LineList&
   const int32_t m = entries.count();
   int32_t c = 1;
   Progress steps(progress, n, offset, part);
+  TextView previous;
+  bool found = false;
   for (int32_t i = 1; i <= n; ++i) {
     steps.at(i);
     TextView key = keys.at(i);
-    while (c <= m && compareText(entries.at(c), key) < 0) ++c;
-    bool found = c <= m && compareText(entries.at(c), key) == 0;
+    // Sorted keys come in runs of equals, which one comparison settles for the whole run.
+    if (i == 1 || key != previous) {
+      while (c <= m && compareText(entries.at(c), key) < 0) ++c;
+      found = c <= m && compareText(entries.at(c), key) == 0;
+      previous = key;
+    }
     (found ? removed : kept).appendFrom(lines, i);
   }
 }
