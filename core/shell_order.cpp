@@ -8,6 +8,7 @@
 #include "core/compare_text.h"
 #include "core/duplicate_table.h"
 #include "core/fast_sort.h"
+#include "core/two_halves.h"
 #include "platform/memory.h"
 
 namespace quorvan {
@@ -271,17 +272,44 @@ class ShellOrder {
       for (size_t b = 1; b < bucketStarts_.size(); ++b) bucketStarts_[b] += bucketStarts_[b - 1];
     }
     if (!routed_) routed_ = freshItems<Routed>(n_);
-    std::vector<uint32_t> fill(bucketStarts_.begin(), bucketStarts_.end() - 1);
-    for (size_t p = 0, chain = 0; p < n_; ++p) {
-      const Item item = items_[p];
-      routed_[fill[bucketOf(item.rank)]++] = {item.rank, item.id, uint32_t(chain)};
-      if (++chain == gap) chain = 0;
+    // Both steps run on two halves at once, whose waits on memory overlap: the second half's
+    // lines of a bucket (or chain) go right after the first half's, which are counted first.
+    // Counting the buckets costs about what it saves when keys have two lines or fewer.
+    const size_t middle = 2 * size_t(keys_.rankCount) < n_ ? twoHalvesMiddle(n_) : n_;
+    const auto onHalves = [&](auto&& work) {
+      if (middle < n_) {
+        onTwoHalves(n_, work);
+      } else {
+        work(size_t(0), n_, 0);
+      }
+    };
+    std::vector<uint32_t> fill[2];
+    fill[0].assign(bucketStarts_.begin(), bucketStarts_.end() - 1);
+    if (middle < n_) {
+      fill[1] = fill[0];
+      for (size_t p = 0; p < middle; ++p) ++fill[1][bucketOf(items_[p].rank)];
     }
-    std::vector<uint32_t> chainFill(gap, 0);
-    for (size_t k = 0; k < n_; ++k) {
-      const Routed r = routed_[k];
-      items_[r.chain + size_t(chainFill[r.chain]++) * gap] = {r.rank, r.id};
+    onHalves([&](size_t first, size_t last, int half) {
+      std::vector<uint32_t>& bucketFill = fill[half];
+      for (size_t p = first, chain = first % gap; p < last; ++p) {
+        const Item item = items_[p];
+        routed_[bucketFill[bucketOf(item.rank)]++] = {item.rank, item.id, uint32_t(chain)};
+        if (++chain == gap) chain = 0;
+      }
+    });
+    std::vector<uint32_t> rows[2];
+    rows[0].assign(gap, 0);
+    if (middle < n_) {
+      rows[1] = rows[0];
+      for (size_t k = 0; k < middle; ++k) ++rows[1][routed_[k].chain];
     }
+    onHalves([&](size_t first, size_t last, int half) {
+      std::vector<uint32_t>& chainRows = rows[half];
+      for (size_t k = first; k < last; ++k) {
+        const Routed r = routed_[k];
+        items_[r.chain + size_t(chainRows[r.chain]++) * gap] = {r.rank, r.id};
+      }
+    });
   }
 
   // The counting sort left each chain's elements of a loose rank together in arrival order;
