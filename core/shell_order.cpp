@@ -17,6 +17,9 @@ namespace {
 // Chains this short are sorted by the engine's own insertion: at most a few moves per element.
 constexpr size_t kShortChain = 16;
 
+// From this many chains a pass sorts half of them on each of two threads.
+constexpr size_t kChainsToSplit = 64;
+
 // Keys with at most this many distinct texts are ranked from a table of those texts, which
 // stays in cache (1 MiB); past it sorting the keys costs less than the table's misses.
 constexpr size_t kFewDistinctTexts = size_t(1) << 16;
@@ -208,6 +211,24 @@ class ShellOrder {
     return true;
   }
 
+  // Calls work(firstChain, lastChain) for all the chains of a pass, or for half of them on each
+  // of two threads: chains are sorted independently, and the halves of a row lie at least a few
+  // cache lines apart.
+  template <class Work>
+  void onChainHalves(size_t gap, Work work) const {
+    if (gap < kChainsToSplit || twoHalvesMiddle(n_) == n_) {
+      work(size_t(0), gap);
+      return;
+    }
+    onTwoHalves(n_, [&](size_t, size_t, int half) {
+      if (half == 0) {
+        work(size_t(0), gap / 2);
+      } else {
+        work(gap / 2, gap);
+      }
+    });
+  }
+
   // Position of a rank's bucket in the order of the pass.
   uint32_t bucketOf(uint32_t rank) const { return descending_ ? keys_.rankCount - 1 - rank : rank; }
 
@@ -218,15 +239,20 @@ class ShellOrder {
     while (p < n_ && !passes(items_[p], items_[p - gap])) ++p;
     if (p == n_) return false;
     if ((n_ + gap - 1) / gap <= kShortChain) {
-      for (size_t i = gap; i < n_; ++i) {
-        const Item x = items_[i];
-        size_t j = i;
-        while (j >= gap && passes(x, items_[j - gap])) {
-          items_[j] = items_[j - gap];
-          j -= gap;
+      onChainHalves(gap, [&](size_t firstChain, size_t lastChain) {
+        for (size_t row = gap; row < n_; row += gap) {
+          const size_t end = std::min(n_ - row, lastChain);
+          for (size_t i = row + firstChain; i < row + end; ++i) {
+            const Item x = items_[i];
+            size_t j = i;
+            while (j >= gap && passes(x, items_[j - gap])) {
+              items_[j] = items_[j - gap];
+              j -= gap;
+            }
+            items_[j] = x;
+          }
         }
-        items_[j] = x;
-      }
+      });
       return true;
     }
     if (gap * size_t(keys_.rankCount) <= n_) {
@@ -242,25 +268,33 @@ class ShellOrder {
   void sortByChainAndRank(size_t gap) {
     const size_t ranks = keys_.rankCount;
     std::vector<uint32_t> slots(gap * ranks, 0);
-    for (size_t p = 0, chain = 0; p < n_; ++p) {
-      ++slots[chain * ranks + bucketOf(items_[p].rank)];
-      if (++chain == gap) chain = 0;
-    }
-    for (size_t chain = 0; chain < gap; ++chain) {
-      uint32_t sum = 0;
-      for (size_t b = 0; b < ranks; ++b) {
-        const uint32_t count = slots[chain * ranks + b];
-        slots[chain * ranks + b] = sum;
-        sum += count;
-      }
-    }
     if (!spare_) spare_ = freshItems<Item>(n_);
-    for (size_t p = 0, chain = 0; p < n_; ++p) {
-      const Item item = items_[p];
-      const size_t slot = slots[chain * ranks + bucketOf(item.rank)]++;
-      spare_[chain + slot * gap] = item;
-      if (++chain == gap) chain = 0;
-    }
+    // The chains [firstChain, lastChain), row by row.
+    const auto sortChains = [&](size_t firstChain, size_t lastChain) {
+      for (size_t row = 0; row < n_; row += gap) {
+        const size_t end = std::min(n_ - row, lastChain);
+        for (size_t chain = firstChain; chain < end; ++chain) {
+          ++slots[chain * ranks + bucketOf(items_[row + chain].rank)];
+        }
+      }
+      for (size_t chain = firstChain; chain < lastChain; ++chain) {
+        uint32_t sum = 0;
+        for (size_t b = 0; b < ranks; ++b) {
+          const uint32_t count = slots[chain * ranks + b];
+          slots[chain * ranks + b] = sum;
+          sum += count;
+        }
+      }
+      for (size_t row = 0; row < n_; row += gap) {
+        const size_t end = std::min(n_ - row, lastChain);
+        for (size_t chain = firstChain; chain < end; ++chain) {
+          const Item item = items_[row + chain];
+          const size_t slot = slots[chain * ranks + bucketOf(item.rank)]++;
+          spare_[chain + slot * gap] = item;
+        }
+      }
+    };
+    onChainHalves(gap, sortChains);
     std::swap(items_, spare_);
   }
 
