@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <type_traits>
 
 #include "core/compare_text.h"
@@ -441,7 +442,7 @@ std::optional<RankedKeys> rankFewTextsIn(Texts keys, size_t most) {
     ranked.ranks[i] = slots[s].distinct - 1;
   }
   std::vector<uint32_t> byText(firstHolder.size());
-  for (size_t d = 0; d < byText.size(); ++d) byText[d] = uint32_t(d);
+  std::iota(byText.begin(), byText.end(), 0u);
   std::sort(byText.begin(), byText.end(), [&](uint32_t a, uint32_t b) {
     return compareText(keys[firstHolder[a]], keys[firstHolder[b]]) < 0;
   });
@@ -452,22 +453,29 @@ std::optional<RankedKeys> rankFewTextsIn(Texts keys, size_t most) {
   return ranked;
 }
 
+// The engine's order from the keys' sorted order and their ranks: when no two keys compare
+// equal the sorted order is the only one and is taken as it is.
+std::vector<uint32_t> engineOrder(std::vector<uint32_t> order, const RankedKeys& ranked,
+                                  bool descending, std::atomic<int32_t>* progress, int32_t from,
+                                  int32_t to) {
+  if (ranked.rankCount == order.size() && ranked.looseRanks.empty()) {
+    if (descending) std::reverse(order.begin(), order.end());
+    return order;
+  }
+  std::vector<uint32_t>().swap(order);
+  return shellSortOrder(ranked, descending, progress, from, to);
+}
+
 template <class Texts>
 std::vector<uint32_t> textShellSortOrderOf(Texts keys, bool descending,
                                            std::atomic<int32_t>* progress, int32_t from,
                                            int32_t to) {
-  RankedKeys ranked;
   if (std::optional<RankedKeys> few = rankFewTextsIn(keys, kFewDistinctTexts)) {
-    ranked = std::move(*few);
-  } else {
-    std::vector<uint32_t> order = orderByText(keys);
-    ranked = rankTextsInOrder(keys, order);
-    if (ranked.rankCount == order.size()) {
-      if (descending) std::reverse(order.begin(), order.end());
-      return order;
-    }
+    return shellSortOrder(*few, descending, progress, from, to);
   }
-  return shellSortOrder(ranked, descending, progress, from, to);
+  std::vector<uint32_t> order = orderByText(keys);
+  const RankedKeys ranked = rankTextsInOrder(keys, order);
+  return engineOrder(std::move(order), ranked, descending, progress, from, to);
 }
 
 }  // namespace
@@ -479,6 +487,14 @@ std::vector<uint32_t> textShellSortOrder(std::span<const TextView> keys, bool de
 std::vector<uint32_t> textShellSortOrder(std::span<const LineHandle> keys, bool descending,
                                          std::atomic<int32_t>* progress, int32_t from, int32_t to) {
   return textShellSortOrderOf(keys, descending, progress, from, to);
+}
+
+std::vector<uint32_t> numberShellSortOrder(std::span<const double> values, NumberCompare compare,
+                                           bool descending, std::atomic<int32_t>* progress,
+                                           int32_t from, int32_t to) {
+  std::vector<uint32_t> order = orderByNumber(values);
+  const RankedKeys ranked = rankNumbers(values, order, compare);
+  return engineOrder(std::move(order), ranked, descending, progress, from, to);
 }
 
 std::optional<RankedKeys> rankFewTexts(std::span<const TextView> keys, size_t most) {

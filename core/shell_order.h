@@ -72,5 +72,10 @@ std::vector<uint32_t> textShellSortOrder(std::span<const TextView> keys, bool de
 std::vector<uint32_t> textShellSortOrder(std::span<const LineHandle> keys, bool descending,
                                          std::atomic<int32_t>* progress = nullptr, int32_t from = 0,
                                          int32_t to = 0);
+// The same for numbers (not NaN), ranked from their sorted order by `compare`.
+std::vector<uint32_t> numberShellSortOrder(std::span<const double> values, NumberCompare compare,
+                                           bool descending,
+                                           std::atomic<int32_t>* progress = nullptr,
+                                           int32_t from = 0, int32_t to = 0);
 
 }  // namespace quorvan

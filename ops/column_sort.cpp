@@ -88,24 +88,14 @@ bool extractKeys(ColumnSortWork& work, TextView delimiter, int32_t column) {
   return true;
 }
 
-// The engine's order found from the keys' ranks (core/shell_order.h). When no two keys compare
-// equal the sorted order is the only one and is taken as it is. Progress runs from 50 to 99.
+// The engine's order found from the keys' ranks (core/shell_order.h). Progress runs from 50
+// to 99.
 void sortByRanks(ColumnSortWork& work, bool descending) {
   std::atomic<int32_t>& progress = work.state.store.progressPercent;
-  std::vector<uint32_t> order;
-  if (!work.numeric) {
-    order = textShellSortOrder(work.textKeys, descending, &progress, 50, 99);
-    applyOrder(work.state.store.workingLines.handles(), order);
-    return;
-  }
-  order = orderByNumber(work.numberKeys);
-  const RankedKeys ranked = rankNumbers(work.numberKeys, order, compareNumbers);
-  if (ranked.rankCount == order.size() && ranked.looseRanks.empty()) {
-    if (descending) std::reverse(order.begin(), order.end());
-  } else {
-    std::vector<uint32_t>().swap(order);
-    order = shellSortOrder(ranked, descending, &progress, 50, 99);
-  }
+  const std::vector<uint32_t> order =
+      work.numeric
+          ? numberShellSortOrder(work.numberKeys, compareNumbers, descending, &progress, 50, 99)
+          : textShellSortOrder(work.textKeys, descending, &progress, 50, 99);
   applyOrder(work.state.store.workingLines.handles(), order);
 }
 
