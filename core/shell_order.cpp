@@ -1,6 +1,7 @@
 #include "core/shell_order.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -17,6 +18,10 @@ namespace {
 
 // Chains this short are sorted by the engine's own insertion: at most a few moves per element.
 constexpr size_t kShortChain = 16;
+
+// Keys with at most this many ranks are sorted chain by chain in a table of counts, which costs
+// no more than a merge and skips the passes that move nothing; more are merged where they can.
+constexpr uint32_t kFewRanks = 16;
 
 // From this many chains a pass sorts half of them on each of two threads.
 constexpr size_t kChainsToSplit = 64;
@@ -165,6 +170,16 @@ std::unique_ptr<Item[]> freshItems(size_t n) {
   return items;
 }
 
+// The chains of one gap laid out one after another: the first n % gap chains hold one item
+// more than the others.
+struct Chains {
+  Chains(size_t n, size_t gap) : shortLength(n / gap), longChains(n % gap) {}
+  size_t start(size_t chain) const { return chain * shortLength + std::min(chain, longChains); }
+  size_t length(size_t chain) const { return shortLength + (chain < longChains ? 1 : 0); }
+  size_t shortLength;
+  size_t longChains;
+};
+
 class ShellOrder {
  public:
   ShellOrder(const RankedKeys& keys, bool descending)
@@ -182,15 +197,22 @@ class ShellOrder {
     for (size_t gap = n_ / 2; gap >= 1; gap /= 2) ++passes;
     int32_t done = 0;
     for (size_t gap = n_ / 2; gap >= 1; gap /= 2) {
+      const bool moved = chainGap_ == 2 * gap ? mergeChains(gap) : pass(gap);
       // A pass that moves nothing may find the whole list in order, which every pass left
       // keeps as it is (unless loose runs of numbers pass each other).
-      if (!pass(gap) && gap > 1 && !hasLoose_ && inOrder()) break;
+      if (!moved && gap > 1 && !hasLoose_) {
+        toPositions();
+        if (inOrder()) break;
+      }
+      // The next pass's chains are this pass's chains taken in pairs: lay them out for it.
+      if (gap % 2 == 0 && chainGap_ != gap && mergesPay()) toChains(gap);
       ++done;
       if (progress) {
         progress->store(from + int32_t(int64_t(to - from) * done / passes),
                         std::memory_order_relaxed);
       }
     }
+    toPositions();
     if (progress) progress->store(to, std::memory_order_relaxed);
     std::vector<uint32_t> order(n_);
     for (size_t i = 0; i < n_; ++i) order[i] = items_[i].id;
@@ -230,11 +252,162 @@ class ShellOrder {
     });
   }
 
-  // Position of a rank's bucket in the order of the pass.
-  uint32_t bucketOf(uint32_t rank) const { return descending_ ? keys_.rankCount - 1 - rank : rank; }
+  // Position of a rank's bucket in the order of the pass (rankCount - 1 - rank descending,
+  // without a branch).
+  uint32_t bucketOf(uint32_t rank) const { return (rank ^ bucketFlip_) + bucketBase_; }
+
+  bool mergesPay() const { return keys_.rankCount > kFewRanks; }
+
+  // Lays the items out chain after chain for `gap`.
+  void toChains(size_t gap) {
+    if (chainGap_ == gap) return;
+    if (chainGap_ != 1) toPositions();
+    if (gap == 1) return;
+    relayout<true>(gap);
+    chainGap_ = gap;
+  }
+
+  // Puts the items back by position.
+  void toPositions() {
+    if (chainGap_ == 1) return;
+    relayout<false>(chainGap_);
+    chainGap_ = 1;
+  }
+
+  // Moves the items between their positions and the chains of `gap` laid out one after
+  // another, in tiles of kTile chains by kTile rows, which stay in cache at both ends.
+  template <bool kToChains>
+  void relayout(size_t gap) {
+    constexpr size_t kTile = 32;
+    if (!spare_) spare_ = freshItems<Item>(n_);
+    const size_t rows = (n_ + gap - 1) / gap;
+    const Chains chains(n_, gap);
+    onChainHalves(gap, [&](size_t firstChain, size_t lastChain) {
+      for (size_t tileChain = firstChain; tileChain < lastChain; tileChain += kTile) {
+        const size_t tileChains = std::min(tileChain + kTile, lastChain);
+        for (size_t tileRow = 0; tileRow < rows; tileRow += kTile) {
+          for (size_t chain = tileChain; chain < tileChains; ++chain) {
+            const size_t start = chains.start(chain);
+            const size_t end = std::min(tileRow + kTile, chains.length(chain));
+            for (size_t row = tileRow; row < end; ++row) {
+              if constexpr (kToChains) {
+                spare_[start + row] = items_[row * gap + chain];
+              } else {
+                spare_[row * gap + chain] = items_[start + row];
+              }
+            }
+          }
+        }
+      }
+    });
+    std::swap(items_, spare_);
+  }
+
+  // The pass of `gap` when the items lie chain after chain for twice the gap: each chain of
+  // `gap` is the two chains c and c + gap of the gap before, interleaved, and both are sorted,
+  // so the stable sort of the chain is their merge. An element of the first stands at an even
+  // index of the chain, one of the second at an odd one, and equal ranks go by index. False when
+  // nothing moved.
+  bool mergeChains(size_t gap) {
+    if (!spare_) spare_ = freshItems<Item>(n_);
+    const Chains before(n_, 2 * gap);
+    const Chains after(n_, gap);
+    const auto firstOf = [&](size_t chain) { return &items_[before.start(chain)]; };
+    const auto secondOf = [&](size_t chain) { return &items_[before.start(chain + gap)]; };
+    uint64_t moved[2] = {0, 0};
+    if (gap >= kChainsToSplit || twoHalvesMiddle(n_) == n_) {
+      onChainHalves(gap, [&](size_t firstChain, size_t lastChain) {
+        uint64_t changed = 0;
+        for (size_t chain = firstChain; chain < lastChain; ++chain) {
+          changed |= mergeRun(firstOf(chain), 0, before.length(chain), secondOf(chain), 0,
+                              before.length(chain + gap), &spare_[after.start(chain)]);
+        }
+        moved[firstChain == 0 ? 0 : 1] = changed;
+      });
+    } else {
+      // Few long chains: each thread merges one half of every chain's output.
+      std::vector<uint64_t> firstTaken(gap);
+      for (size_t chain = 0; chain < gap; ++chain) {
+        firstTaken[chain] = firstTakenInHalf(firstOf(chain), before.length(chain), secondOf(chain),
+                                             before.length(chain + gap), after.length(chain) / 2);
+      }
+      onTwoHalves(n_, [&](size_t, size_t, int half) {
+        uint64_t changed = 0;
+        for (size_t chain = 0; chain < gap; ++chain) {
+          const uint64_t aLength = before.length(chain);
+          const uint64_t bLength = before.length(chain + gap);
+          const uint64_t i = firstTaken[chain];
+          const uint64_t j = after.length(chain) / 2 - i;
+          Item* out = &spare_[after.start(chain)];
+          changed |= half == 0
+                         ? mergeRun(firstOf(chain), 0, i, secondOf(chain), 0, j, out)
+                         : mergeRun(firstOf(chain), i, aLength, secondOf(chain), j, bLength, out);
+        }
+        moved[half] = changed;
+      });
+    }
+    std::swap(items_, spare_);
+    chainGap_ = gap;
+    if (hasLoose_) settleLooseRuns(gap);
+    return (moved[0] | moved[1]) != 0;
+  }
+
+  // Where an element of a chain goes in the merge: by rank in the order of the pass, then by
+  // its index in the chain (2i for a[i], 2j + 1 for b[j]).
+  uint64_t mergeKey(Item item, uint64_t index) const {
+    return uint64_t(bucketOf(item.rank)) << 32 | index;
+  }
+
+  // How many of a's elements are among the first `count` of the merge of a and b.
+  uint64_t firstTakenInHalf(const Item* a, uint64_t aLength, const Item* b, uint64_t bLength,
+                            uint64_t count) const {
+    uint64_t low = count > bLength ? count - bLength : 0;
+    uint64_t high = std::min(count, aLength);
+    while (low < high) {
+      const uint64_t middle = (low + high) / 2;
+      const uint64_t j = count - middle - 1;
+      if (mergeKey(a[middle], 2 * middle) < mergeKey(b[j], 2 * j + 1)) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return low;
+  }
+
+  // Merges a[i ... aLast) and b[j ... bLast) into out[i + j ...]; non-zero when an element
+  // leaves its place in the chain.
+  uint64_t mergeRun(const Item* a, uint64_t i, uint64_t aLast, const Item* b, uint64_t j,
+                    uint64_t bLast, Item* out) const {
+    uint64_t moved = 0;
+    // Without branches: which side goes next is as good as random.
+    while (i < aLast && j < bLast) {
+      const Item x = a[i];
+      const Item y = b[j];
+      const uint64_t aKey = mergeKey(x, 2 * i);
+      const uint64_t bKey = mergeKey(y, 2 * j + 1);
+      const uint64_t takeB = bKey < aKey ? 1 : 0;
+      const uint64_t xBits = std::bit_cast<uint64_t>(x);
+      const uint64_t yBits = std::bit_cast<uint64_t>(y);
+      out[i + j] = std::bit_cast<Item>(xBits ^ ((xBits ^ yBits) & (0 - takeB)));
+      moved |= (aKey ^ ((aKey ^ bKey) & (0 - takeB)) ^ (i + j)) & 0xFFFFFFFFu;
+      j += takeB;
+      i += 1 - takeB;
+    }
+    for (; i < aLast; ++i) {
+      out[i + j] = a[i];
+      moved |= (2 * i) ^ (i + j);
+    }
+    for (; j < bLast; ++j) {
+      out[i + j] = b[j];
+      moved |= (2 * j + 1) ^ (i + j);
+    }
+    return moved;
+  }
 
   // One pass of the engine; false when it moves nothing.
   bool pass(size_t gap) {
+    toPositions();
     // A chain in which no element passes its predecessor is left as it is.
     size_t p = gap;
     while (p < n_ && !passes(items_[p], items_[p - gap])) ++p;
@@ -299,7 +472,9 @@ class ShellOrder {
     std::swap(items_, spare_);
   }
 
-  // Many chains and ranks: a stable pass through the rank buckets, then one to the chains.
+  // Many chains and ranks: every element goes through the bucket of its rank, taken in position
+  // order so that a bucket holds each chain's elements in the chain's order, then on to its place
+  // in its chain.
   void sortByRankThenChain(size_t gap) {
     if (bucketStarts_.empty()) {
       bucketStarts_.assign(size_t(keys_.rankCount) + 1, 0);
@@ -332,6 +507,9 @@ class ShellOrder {
         if (++chain == gap) chain = 0;
       }
     });
+    // Into positions: the chains fill their rows at about the same pace, so the writes stay
+    // within a band of rows, where writes into chains laid out one after another would spread
+    // over the whole list.
     std::vector<uint32_t> rows[2];
     rows[0].assign(gap, 0);
     if (middle < n_) {
@@ -347,28 +525,34 @@ class ShellOrder {
     });
   }
 
-  // The counting sort left each chain's elements of a loose rank together in arrival order;
+  // The pass left each chain's elements of a loose rank together in arrival order;
   // the engine's insertion orders them among themselves.
   void settleLooseRuns(size_t gap) {
     std::vector<Item> run;
     std::vector<double> values;
+    const bool chained = chainGap_ == gap && gap > 1;
+    const Chains chains(n_, gap);
     for (size_t chain = 0; chain < gap && chain < n_; ++chain) {
-      for (size_t p = chain; p < n_;) {
+      // The chain's items: by position, or one after another.
+      const size_t first = chained ? chains.start(chain) : chain;
+      const size_t step = chained ? 1 : gap;
+      const size_t end = first + step * chains.length(chain);
+      for (size_t p = first; p < end;) {
         const uint32_t rank = items_[p].rank;
         if (!loose(rank)) {
-          p += gap;
+          p += step;
           continue;
         }
         run.clear();
         values.clear();
-        size_t end = p;
-        for (; end < n_ && items_[end].rank == rank; end += gap) {
-          run.push_back(items_[end]);
-          values.push_back(keys_.values[items_[end].id]);
+        size_t last = p;
+        for (; last < end && items_[last].rank == rank; last += step) {
+          run.push_back(items_[last]);
+          values.push_back(keys_.values[items_[last].id]);
         }
         const std::vector<uint32_t> order = insertionOrder(values, keys_.compare, descending_);
-        for (size_t j = 0; j < order.size(); ++j) items_[p + j * gap] = run[order[j]];
-        p = end;
+        for (size_t j = 0; j < order.size(); ++j) items_[p + j * step] = run[order[j]];
+        p = last;
       }
     }
   }
@@ -382,6 +566,10 @@ class ShellOrder {
   std::unique_ptr<Item[]> spare_;
   std::unique_ptr<Routed[]> routed_;
   std::vector<uint32_t> bucketStarts_;
+  // The items lie by position (1), or chain after chain for this gap, ready for a merge.
+  size_t chainGap_ = 1;
+  uint32_t bucketFlip_ = descending_ ? ~uint32_t(0) : 0;
+  uint32_t bucketBase_ = descending_ ? keys_.rankCount : 0;
 };
 
 inline const void* bytesOf(const TextView& text) { return text.data(); }

@@ -8,7 +8,9 @@
 // a strict weak order the sorted prefix of a chain keeps every key that the element passes at
 // its end, so each pass leaves each chain in the stable sorted order of that chain as it stood
 // before the pass. Keys are replaced by their ranks, and a pass becomes a stable counting sort
-// of small integers per chain.
+// of small integers per chain. When the gap before was twice the gap, each chain is two chains
+// of the pass before, interleaved and sorted, and the pass is their merge; the items then lie
+// chain after chain, so that a merge reads and writes in order.
 //
 // Numbers that compare equal within a tolerance break transitivity. Sorted by value, the numbers
 // fall into runs whose neighbours compare equal; a run whose ends also compare equal is one
