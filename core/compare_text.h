@@ -15,4 +15,16 @@ inline int compareText(TextView a, TextView b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+// Whether two texts hold the same bytes (compareText giving 0). Short texts, the usual column
+// keys, are compared in line: a call to memcmp costs more than their few bytes.
+inline bool sameText(TextView a, TextView b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace quorvan

@@ -623,7 +623,7 @@ std::optional<RankedKeys> rankFewTextsIn(Texts keys, size_t most) {
         slot = {check, uint32_t(firstHolder.size())};
         break;
       }
-      if (slot.check == check && compareText(keys[firstHolder[slot.distinct - 1]], text) == 0) {
+      if (slot.check == check && sameText(keys[firstHolder[slot.distinct - 1]], text)) {
         break;
       }
     }

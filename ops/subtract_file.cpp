@@ -51,7 +51,7 @@ void splitByEntries(const LineList& lines, const LineList& keys, const LineList&
     steps.at(i);
     TextView key = keys.at(i);
     // Sorted keys come in runs of equals, which one comparison settles for the whole run.
-    if (i == 1 || key != previous) {
+    if (i == 1 || !sameText(key, previous)) {
       while (c <= m && compareText(entries.at(c), key) < 0) ++c;
       found = c <= m && compareText(entries.at(c), key) == 0;
       previous = key;

@@ -23,11 +23,15 @@ TEST(CompareText, UnsignedBytesShorterFirstNoFolding) {
       {"\x7F", "\x80", -1},   // bytes are unsigned
       {"z", "\xD6\xD0", -1},  // "中" after every ASCII text
       {"\xD6\xD0", "\xD6\xD1", -1},
+      {"0123456789abcdef", "0123456789abcdeg", -1},  // sixteen bytes, the last differs
+      {"0123456789abcdefX", "0123456789abcdefX", 0},
+      {"0123456789abcdefX", "0123456789abcdefY", -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("'" + c.a + "' vs '" + c.b + "'");
     EXPECT_EQ(compareText(c.a, c.b), c.expected);
     EXPECT_EQ(compareText(c.b, c.a), -c.expected);
+    EXPECT_EQ(sameText(c.a, c.b), c.expected == 0);
   }
 }
 
