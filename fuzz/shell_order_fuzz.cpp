@@ -7,6 +7,7 @@
 #include "core/compare_text.h"
 #include "core/fast_sort.h"
 #include "core/shell_order.h"
+#include "core/two_halves.h"
 #include "fuzz/fuzz_input.h"
 #include "ops/column_sort.h"
 #include "tests/support/step_by_step_sort.h"
@@ -20,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool numeric = flags & 2;
   // The input is read over again to reach lengths where the chains grow long.
   const size_t rounds = 1 + (flags >> 2) % 8;
+  // Short lists split between two threads too: a merge of few long chains is cut in two where
+  // the merge reaches its middle, a pass over many chains shares out the chains.
+  setTwoHalvesFromForTesting(flags & 32 ? 64 : kTwoHalvesFrom);
   const std::string_view bytes = input.rest();
   std::vector<std::string> texts;
   std::vector<double> numbers;
