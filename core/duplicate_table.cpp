@@ -152,7 +152,7 @@ int32_t DuplicateTable::findOrEnter(Texts texts, TextView text, uint64_t hash, i
   for (;; at = (at + 1) & mask_) {
     const Slot slot = slots_[at];
     if (slot.position == 0) break;
-    if (slot.check == check && compareText(text, texts[size_t(slot.position) - 1]) == 0) {
+    if (slot.check == check && sameText(text, texts[size_t(slot.position) - 1])) {
       return slot.position;
     }
   }

@@ -146,7 +146,7 @@ std::vector<uint32_t> orderTexts(Texts keys) {
 template <class Texts>
 bool noEqualTextNeighbours(Texts keys, std::span<const uint32_t> order) {
   for (size_t i = 1; i < order.size(); ++i) {
-    if (compareText(keys[order[i - 1]], keys[order[i]]) == 0) return false;
+    if (sameText(keys[order[i - 1]], keys[order[i]])) return false;
   }
   return true;
 }

@@ -258,11 +258,10 @@ class ShellOrder {
 
   bool mergesPay() const { return keys_.rankCount > kFewRanks; }
 
-  // Lays the items out chain after chain for `gap`.
+  // Lays the items out chain after chain for `gap` (above 1).
   void toChains(size_t gap) {
     if (chainGap_ == gap) return;
     if (chainGap_ != 1) toPositions();
-    if (gap == 1) return;
     relayout<true>(gap);
     chainGap_ = gap;
   }
@@ -280,8 +279,8 @@ class ShellOrder {
   void relayout(size_t gap) {
     constexpr size_t kTile = 32;
     if (!spare_) spare_ = freshItems<Item>(n_);
-    const size_t rows = (n_ + gap - 1) / gap;
     const Chains chains(n_, gap);
+    const size_t rows = chains.length(0);
     onChainHalves(gap, [&](size_t firstChain, size_t lastChain) {
       for (size_t tileChain = firstChain; tileChain < lastChain; tileChain += kTile) {
         const size_t tileChains = std::min(tileChain + kTile, lastChain);
@@ -530,7 +529,7 @@ class ShellOrder {
   void settleLooseRuns(size_t gap) {
     std::vector<Item> run;
     std::vector<double> values;
-    const bool chained = chainGap_ == gap && gap > 1;
+    const bool chained = chainGap_ == gap;
     const Chains chains(n_, gap);
     for (size_t chain = 0; chain < gap && chain < n_; ++chain) {
       // The chain's items: by position, or one after another.
@@ -587,7 +586,7 @@ RankedKeys rankTextsInOrder(Texts keys, std::span<const uint32_t> order) {
   for (size_t k = 0; k < order.size(); ++k) {
     if (k + 2 * kRankAhead < order.size()) __builtin_prefetch(&keys[order[k + 2 * kRankAhead]]);
     if (k + kRankAhead < order.size()) __builtin_prefetch(bytesOf(keys[order[k + kRankAhead]]));
-    if (k > 0 && compareText(keys[order[k - 1]], keys[order[k]]) != 0) ++rank;
+    if (k > 0 && !sameText(keys[order[k - 1]], keys[order[k]])) ++rank;
     ranked.ranks[order[k]] = rank;
   }
   ranked.rankCount = order.empty() ? 0 : rank + 1;
