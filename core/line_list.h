@@ -116,6 +116,9 @@ class LineList {
   }
   // Adds every line of source, sharing their bytes.
   void appendAll(const LineList& source);
+  // Makes the list hold every arena of `source` too, so that handles into source's bytes (or
+  // parts of them) may be put into the list.
+  void shareStorageOf(const LineList& source) { adoptStorageOf(source); }
   // Makes the list hold `arena` too, so that handles into it may be put into the list.
   void adoptArena(std::shared_ptr<TextArena> arena);
   // For a list whose every line now looks into `arenas` (each line was rewritten): holds those

@@ -14,6 +14,7 @@
 #include "core/numbers.h"
 #include "core/progress.h"
 #include "core/shell_order.h"
+#include "core/two_halves.h"
 
 namespace quorvan {
 
@@ -61,30 +62,37 @@ int32_t columnSortCallback(ColumnSortWork& work, SortRequest request, int32_t in
 
 namespace {
 
-// Reads every line's key once, progress running 0 ... 50. False when memory runs short.
+// Reads every line's key once, progress running 0 ... 50, in two halves at once: finding the
+// column costs as much as the rest of a sort of keys in order. False when memory runs short.
 bool extractKeys(ColumnSortWork& work, TextView delimiter, int32_t column) {
   const LineList& lines = work.state.store.workingLines;
   const Encoding encoding = work.state.store.encoding;
-  const int32_t n = lines.count();
+  const size_t n = size_t(lines.count());
   try {
     if (work.numeric) {
-      work.numberKeys.reserve(size_t(n));
+      work.numberKeys.resize(n);
     } else {
-      work.textKeys.reserve(size_t(n));
+      work.textKeys.resize(n);
     }
   } catch (const std::bad_alloc&) {
     return false;
   }
-  Progress progress(work.state.store.progressPercent, n, 0, 50);
-  for (int32_t i = 1; i <= n; ++i) {
-    progress.at(i);
-    TextView key = columnValue(lines.at(i), delimiter, column, encoding);
-    if (work.numeric) {
-      work.numberKeys.push_back(toNumber(key, encoding));
-    } else {
-      work.textKeys.push_back(key);
+  constexpr size_t kBlock = 4096;
+  Progress progress(work.state.store.progressPercent, double(n), 0, 50);
+  onTwoHalves(n, [&](size_t first, size_t last, int) {
+    for (size_t start = first; start < last; start += kBlock) {
+      const size_t end = std::min(last, start + kBlock);
+      for (size_t i = start; i < end; ++i) {
+        const TextView key = columnValue(lines.at(int32_t(i) + 1), delimiter, column, encoding);
+        if (work.numeric) {
+          work.numberKeys[i] = toNumber(key, encoding);
+        } else {
+          work.textKeys[i] = key;
+        }
+      }
+      progress.add(int64_t(end - start));
     }
-  }
+  });
   return true;
 }
 

@@ -1,6 +1,10 @@
 #include "ops/subtract_file.h"
 
+#include <algorithm>
+#include <memory>
 #include <new>
+#include <span>
+#include <vector>
 
 #include "core/columns.h"
 #include "core/compare_text.h"
@@ -10,6 +14,7 @@
 #include "core/numbers.h"
 #include "core/progress.h"
 #include "core/shell_order.h"
+#include "core/two_halves.h"
 #include "io/file_messages.h"
 #include "ops/line_removal.h"
 #include "ops/sort_lines.h"
@@ -87,6 +92,34 @@ JobOutcome finish(Job& job, LineList& kept, LineList& removed, const ReadOutcome
   job.state.sourceKeys.clear();
   closeJobFrame(job);
   return announce(job, std::move(closing));
+}
+
+// Every line's value in `column`, as `keys`, progress running 20 ... 40. The values are views
+// into the lines' own bytes, which `keys` holds as well, found in two halves at once.
+void cutKeys(const LineList& lines, TextView delimiter, int32_t column, Encoding encoding,
+             LineList& keys, std::atomic<int32_t>& progress) {
+  const size_t n = size_t(lines.count());
+  keys.clear();
+  keys.shareStorageOf(lines);
+  std::vector<LineHandle> cut(n);
+  // Values too long for a handle of their own keep their record here.
+  std::shared_ptr<TextArena> records[2] = {std::make_shared<TextArena>(),
+                                           std::make_shared<TextArena>()};
+  constexpr size_t kBlock = 4096;
+  Progress cutting(progress, double(n), 20, 20);
+  const std::span<const LineHandle> handles = lines.handles();
+  onTwoHalves(n, [&](size_t first, size_t last, int half) {
+    for (size_t start = first; start < last; start += kBlock) {
+      const size_t end = std::min(last, start + kBlock);
+      for (size_t i = start; i < end; ++i) {
+        cut[i] = records[half]->handleFor(columnValue(handles[i], delimiter, column, encoding));
+      }
+      cutting.add(int64_t(end - start));
+    }
+  });
+  keys.adoptArena(records[0]);
+  keys.adoptArena(records[1]);
+  keys.takeHandles(std::move(cut));
 }
 
 }  // namespace
@@ -187,14 +220,7 @@ JobOutcome SubtractFileByColumn(Job& job) {
 
   LineList& lines = job.store.workingLines;
   LineList& keys = job.state.sourceKeys;
-  keys.clear();
-  const int32_t n = lines.count();
-  keys.reserve(size_t(n));
-  Progress cutting(job.store.progressPercent, n, 20, 20);
-  for (int32_t i = 1; i <= n; ++i) {
-    cutting.at(i);
-    keys.append(columnValue(lines.at(i), delimiter, sourceColumn, encoding));
-  }
+  cutKeys(lines, delimiter, sourceColumn, encoding, keys, job.store.progressPercent);
   // The file's column values are only looked up, never shown: their order among equals is moot.
   sortTexts(entries.handles(), false, job.store.progressPercent, 40, 45);
   // Everything the job needs is had before the lines are sorted (see SubtractFile).

@@ -200,6 +200,19 @@ TEST_F(SubtractJob, ByColumnKeysStayWithTheirLines) {
   EXPECT_EQ(gone, (Lines{"c,,1", "d,,3", "f,,3"}));
 }
 
+TEST_F(SubtractJob, ByColumnMatchesKeysLongerThanAHandleHolds) {
+  // Keys past 65,535 bytes are kept through a record of their own; equal long keys still match.
+  const std::string longKey(70000, 'k');
+  compareWith(longKey + "\r\nb\r\n");
+  byColumn(",", "2", "1");
+  runByColumn({"1," + longKey, "2," + longKey + "x", "3,b", "4,a"});
+  EXPECT_EQ(kept(), (Lines{"4,a", "2," + longKey + "x"}));
+  Lines gone = removed();
+  std::sort(gone.begin(), gone.end());
+  EXPECT_EQ(gone, (Lines{"1," + longKey, "3,b"}));
+  expectWorkListsEmpty();
+}
+
 // Kept and removed lines in the engine's order of the source keys, for keys in every shape of
 // ties, short lists and long (past the two-thread limit).
 TEST_F(SubtractJob, ByColumnKeepsTheEnginesOrderOnShapedKeys) {
