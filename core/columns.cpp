@@ -27,6 +27,8 @@ TextView columnValue(TextView line, TextView delimiter, int32_t k, Encoding enco
     size_t start = 0;
     size_t pos = 0;
     while (line.size() - pos >= delimiter.size()) {
+      pos = nextStop(line, pos, delimiter[0]);
+      if (line.size() - pos < delimiter.size()) break;
       if (line[pos] == delimiter[0] && line.compare(pos, delimiter.size(), delimiter) == 0) {
         if (column == k) return line.substr(start, pos - start);
         ++column;

@@ -4,6 +4,9 @@
 // Lines and data texts are bytes in the working lines' encoding (below); `Text` owns its bytes;
 // `TextView` looks at bytes owned elsewhere (a line of a LineList, a column of a line).
 // Lengths and positions count bytes; the empty text and an absent text are the same value.
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -71,6 +74,29 @@ struct Utf8Walk {
 template <class Body>
 decltype(auto) walkIn(Encoding encoding, Body&& body) {
   return encoding == Encoding::Gbk ? body(GbkWalk{}) : body(Utf8Walk{});
+}
+
+// The first position at or after `pos` whose byte is `first` or a lead byte, or t.size(). Each
+// byte before it is a character of its own in both encodings, and not `first`: a walk that looks
+// for a text starting with `first` may jump there. Eight bytes at a time: most column values are
+// plain ASCII.
+inline size_t nextStop(TextView t, size_t pos, char first) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  const uint64_t pattern = kOnes * static_cast<unsigned char>(first);
+  for (; t.size() - pos >= 8; pos += 8) {
+    uint64_t word;
+    std::memcpy(&word, t.data() + pos, 8);
+    const uint64_t x = word ^ pattern;
+    // High bits of lead bytes, and of bytes equal to `first` (x's zero bytes): a borrow can
+    // mark a byte above a zero byte falsely, never the lowest one marked.
+    const uint64_t stops = (word | ((x - kOnes) & ~x)) & kHighs;
+    if (stops != 0) return pos + size_t(std::countr_zero(stops)) / 8;
+  }
+  for (; pos < t.size(); ++pos) {
+    if (t[pos] == first || isLeadByte(static_cast<unsigned char>(t[pos]))) return pos;
+  }
+  return pos;
 }
 
 // The number of bytes of the character that starts at `pos` of `t`: 1 for an ASCII byte; in

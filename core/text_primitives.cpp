@@ -108,6 +108,8 @@ void splitViewsInto(TextView t, TextView separator, std::vector<TextView>& piece
     size_t start = 0;
     size_t pos = 0;
     while (t.size() - pos >= separator.size()) {
+      pos = nextStop(t, pos, first);
+      if (t.size() - pos < separator.size()) break;
       if (standsAt(t, pos, separator, first)) {
         pieces.push_back(t.substr(start, pos - start));
         pos += separator.size();

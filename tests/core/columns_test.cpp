@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,50 @@ TEST(ColumnValue, ReadsEachColumnAndEmptyBeyondTheLast) {
     EXPECT_EQ(columnValue(c.line, c.delimiter, INT32_MAX, Encoding::Gbk), "");
     // Columns are exactly the pieces of splitText.
     EXPECT_EQ(splitText(c.line, c.delimiter, Encoding::Gbk), c.columns);
+  }
+}
+
+// The columns walked one character at a time, as the jumps over plain bytes must find them.
+Columns columnsByCharacters(TextView line, TextView delimiter, Encoding encoding) {
+  Columns columns;
+  if (line.empty()) return columns;
+  size_t start = 0;
+  size_t pos = 0;
+  while (line.size() - pos >= delimiter.size()) {
+    if (line.substr(pos, delimiter.size()) == delimiter) {
+      columns.emplace_back(line.substr(start, pos - start));
+      pos += delimiter.size();
+      start = pos;
+    } else {
+      pos += characterLength(line, pos, encoding);
+    }
+  }
+  if (start < line.size()) columns.emplace_back(line.substr(start));
+  return columns;
+}
+
+TEST(ColumnValue, RandomLinesSplitAsWalkedCharacterByCharacter) {
+  // Bytes that make delimiters, lead bytes before and inside them, and long plain runs, so that
+  // delimiters fall at every offset of the eight-byte steps.
+  const std::string alphabet[] = {",",    ";",    "a",    "7", "\x81", "\xA3",
+                                  "\xAC", "\xE3", "\x80", "@", "\xFF", "abcdefghij"};
+  const std::string delimiters[] = {",", ";;", "\xA3\xAC", "\xAC", "@", "\x80", "a,"};
+  std::mt19937 random(41);
+  for (int round = 0; round < 3000; ++round) {
+    std::string line;
+    const size_t pieces = random() % 30;
+    for (size_t i = 0; i < pieces; ++i) line += alphabet[random() % std::size(alphabet)];
+    for (const std::string& delimiter : delimiters) {
+      for (Encoding encoding : {Encoding::Gbk, Encoding::Utf8}) {
+        const Columns expected = columnsByCharacters(line, delimiter, encoding);
+        SCOPED_TRACE(::testing::PrintToString(line) + " by " + ::testing::PrintToString(delimiter));
+        ASSERT_EQ(splitText(line, delimiter, encoding), expected);
+        for (int32_t k = 1; k <= int32_t(expected.size()) + 1; ++k) {
+          const std::string want = k <= int32_t(expected.size()) ? expected[size_t(k) - 1] : "";
+          ASSERT_EQ(columnValue(line, delimiter, k, encoding), want) << k;
+        }
+      }
+    }
   }
 }
 
