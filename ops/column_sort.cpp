@@ -6,6 +6,7 @@
 #include <span>
 #include <utility>
 
+#include "core/column_cut.h"
 #include "core/columns.h"
 #include "core/compare_text.h"
 #include "core/data_texts.h"
@@ -14,7 +15,6 @@
 #include "core/numbers.h"
 #include "core/progress.h"
 #include "core/shell_order.h"
-#include "core/two_halves.h"
 
 namespace quorvan {
 
@@ -62,8 +62,7 @@ int32_t columnSortCallback(ColumnSortWork& work, SortRequest request, int32_t in
 
 namespace {
 
-// Reads every line's key once, progress running 0 ... 50, in two halves at once: finding the
-// column costs as much as the rest of a sort of keys in order. False when memory runs short.
+// Reads every line's key once, progress running 0 ... 50. False when memory runs short.
 bool extractKeys(ColumnSortWork& work, TextView delimiter, int32_t column) {
   const LineList& lines = work.state.store.workingLines;
   const Encoding encoding = work.state.store.encoding;
@@ -77,22 +76,15 @@ bool extractKeys(ColumnSortWork& work, TextView delimiter, int32_t column) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  constexpr size_t kBlock = 4096;
   Progress progress(work.state.store.progressPercent, double(n), 0, 50);
-  onTwoHalves(n, [&](size_t first, size_t last, int) {
-    for (size_t start = first; start < last; start += kBlock) {
-      const size_t end = std::min(last, start + kBlock);
-      for (size_t i = start; i < end; ++i) {
-        const TextView key = columnValue(lines.at(int32_t(i) + 1), delimiter, column, encoding);
-        if (work.numeric) {
-          work.numberKeys[i] = toNumber(key, encoding);
-        } else {
-          work.textKeys[i] = key;
-        }
-      }
-      progress.add(int64_t(end - start));
-    }
-  });
+  cutColumn(lines.handles(), delimiter, column, encoding, progress,
+            [&work, encoding](size_t i, TextView key, int) {
+              if (work.numeric) {
+                work.numberKeys[i] = toNumber(key, encoding);
+              } else {
+                work.textKeys[i] = key;
+              }
+            });
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "core/column_cut.h"
 #include "core/columns.h"
 #include "core/data_texts.h"
 #include "core/duplicate_table.h"
@@ -80,10 +81,8 @@ JobOutcome RemoveDuplicatesByColumn(Job& job) {
     // The keys look into the lines, which stay unchanged until the job puts its result in place.
     std::vector<TextView> keys(static_cast<size_t>(n));
     Progress cutting(store.progressPercent, total, 0, 50);
-    for (int32_t i = 1; i <= n; ++i) {
-      cutting.at(i);
-      keys[size_t(i) - 1] = columnValue(lines.at(i), delimiter, column, store.encoding);
-    }
+    cutColumn(lines.handles(), delimiter, column, store.encoding, cutting,
+              [&keys](size_t i, TextView key, int) { keys[i] = key; });
     std::vector<bool> marks(size_t(n), false);
     markDuplicates(job.state.duplicates, keys, marks, store.progressPercent);
     std::vector<TextView>().swap(keys);

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "core/column_cut.h"
 #include "core/columns.h"
 #include "core/compare_text.h"
 #include "core/data_texts.h"
@@ -14,7 +15,6 @@
 #include "core/numbers.h"
 #include "core/progress.h"
 #include "core/shell_order.h"
-#include "core/two_halves.h"
 #include "io/file_messages.h"
 #include "ops/line_removal.h"
 #include "ops/sort_lines.h"
@@ -105,18 +105,9 @@ void cutKeys(const LineList& lines, TextView delimiter, int32_t column, Encoding
   // Values too long for a handle of their own keep their record here.
   std::shared_ptr<TextArena> records[2] = {std::make_shared<TextArena>(),
                                            std::make_shared<TextArena>()};
-  constexpr size_t kBlock = 4096;
   Progress cutting(progress, double(n), 20, 20);
-  const std::span<const LineHandle> handles = lines.handles();
-  onTwoHalves(n, [&](size_t first, size_t last, int half) {
-    for (size_t start = first; start < last; start += kBlock) {
-      const size_t end = std::min(last, start + kBlock);
-      for (size_t i = start; i < end; ++i) {
-        cut[i] = records[half]->handleFor(columnValue(handles[i], delimiter, column, encoding));
-      }
-      cutting.add(int64_t(end - start));
-    }
-  });
+  cutColumn(lines.handles(), delimiter, column, encoding, cutting,
+            [&](size_t i, TextView key, int half) { cut[i] = records[half]->handleFor(key); });
   keys.adoptArena(records[0]);
   keys.adoptArena(records[1]);
   keys.takeHandles(std::move(cut));

@@ -15,6 +15,7 @@
 #include "tests/support/files.h"
 #include "tests/support/memory_limit.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/two_halves_threshold.h"
 
 namespace quorvan {
 namespace {
@@ -161,10 +162,15 @@ TEST(RemoveDuplicatesByColumn, ComparesTheChosenColumnAndMovesWholeLines) {
       {",", " 2", {"1,x", "2,x"}, {{"1,x"}, {"2,x"}, kDone + "1"}},  // read by toInt
       {",", "1", {}, {{}, {}, kDone + "0"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("column '" + c.column + "' " + ::testing::PrintToString(c.lines));
-    RecordingHost host;
-    expectOutcome(removeByColumn(c, host), c.want);
+  // Also with the columns cut in two halves, as long lists are.
+  for (size_t threshold : {kTwoHalvesFrom, size_t(2)}) {
+    testing::LoweredTwoHalvesFrom lowered(threshold);
+    for (const auto& c : cases) {
+      SCOPED_TRACE("column '" + c.column + "' " + ::testing::PrintToString(c.lines) +
+                   " halves from " + std::to_string(threshold));
+      RecordingHost host;
+      expectOutcome(removeByColumn(c, host), c.want);
+    }
   }
 }
 
