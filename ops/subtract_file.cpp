@@ -1,9 +1,7 @@
 #include "ops/subtract_file.h"
 
-#include <algorithm>
 #include <memory>
 #include <new>
-#include <span>
 #include <vector>
 
 #include "core/column_cut.h"
