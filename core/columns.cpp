@@ -23,22 +23,13 @@ TextView columnValue(TextView line, TextView delimiter, int32_t k, Encoding enco
   // Walk to column k without building the whole column list.
   if (delimiter.empty()) return k == 1 ? line : TextView();
   return walkIn(encoding, [&](auto walk) -> TextView {
-    int32_t column = 1;
     size_t start = 0;
-    size_t pos = 0;
-    while (line.size() - pos >= delimiter.size()) {
-      pos = nextStop(line, pos, delimiter[0]);
-      if (line.size() - pos < delimiter.size()) break;
-      if (line[pos] == delimiter[0] && line.compare(pos, delimiter.size(), delimiter) == 0) {
-        if (column == k) return line.substr(start, pos - start);
-        ++column;
-        pos += delimiter.size();
-        start = pos;
-      } else {
-        pos += walk.length(line, pos);
-      }
+    for (int32_t column = 1;; ++column) {
+      const size_t at = findAtBoundary(line, delimiter, start, walk);
+      if (at == TextView::npos) return column == k ? line.substr(start) : TextView();
+      if (column == k) return line.substr(start, at - start);
+      start = at + delimiter.size();
     }
-    return column == k ? line.substr(start) : TextView();
   });
 }
 

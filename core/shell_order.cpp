@@ -258,10 +258,8 @@ class ShellOrder {
 
   bool mergesPay() const { return keys_.rankCount > kFewRanks; }
 
-  // Lays the items out chain after chain for `gap` (above 1).
+  // Lays the items, which lie by position, out chain after chain for `gap` (above 1).
   void toChains(size_t gap) {
-    if (chainGap_ == gap) return;
-    if (chainGap_ != 1) toPositions();
     relayout<true>(gap);
     chainGap_ = gap;
   }

@@ -77,9 +77,8 @@ decltype(auto) walkIn(Encoding encoding, Body&& body) {
 }
 
 // The first position at or after `pos` whose byte is `first` or a lead byte, or t.size(). Each
-// byte before it is a character of its own in both encodings, and not `first`: a walk that looks
-// for a text starting with `first` may jump there. Eight bytes at a time: most column values are
-// plain ASCII.
+// byte before it is a character of its own in both encodings, and not `first`. Eight bytes at a
+// time: most texts searched are plain ASCII.
 inline size_t nextStop(TextView t, size_t pos, char first) {
   constexpr uint64_t kOnes = 0x0101010101010101u;
   constexpr uint64_t kHighs = 0x8080808080808080u;
@@ -97,6 +96,25 @@ inline size_t nextStop(TextView t, size_t pos, char first) {
     if (t[pos] == first || isLeadByte(static_cast<unsigned char>(t[pos]))) return pos;
   }
   return pos;
+}
+
+// Where `part` (not empty) next stands in `t` at a character boundary, from the boundary `pos`
+// on; TextView::npos when nowhere. A part inside a character (after a lead byte) is not found.
+// The walk jumps over runs of plain bytes (nextStop): a match can only begin at `part`'s first
+// byte.
+template <class Walk>
+size_t findAtBoundary(TextView t, TextView part, size_t pos, Walk walk) {
+  const char first = part[0];
+  while (t.size() - pos >= part.size()) {
+    // At a lead byte there is nothing to jump over: text of double-byte characters walks on.
+    if (!isLeadByte(static_cast<unsigned char>(t[pos]))) {
+      pos = nextStop(t, pos, first);
+      if (t.size() - pos < part.size()) break;
+    }
+    if (t[pos] == first && std::memcmp(t.data() + pos, part.data(), part.size()) == 0) return pos;
+    pos += walk.length(t, pos);
+  }
+  return TextView::npos;
 }
 
 // The number of bytes of the character that starts at `pos` of `t`: 1 for an ASCII byte; in

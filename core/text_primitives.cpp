@@ -1,15 +1,7 @@
 #include "core/text_primitives.h"
 
-#include <cstring>
-
 namespace quorvan {
 namespace {
-
-// Whether `part` (not empty) stands at `pos`, where at least its length of `t` is left. The first
-// byte alone rules out almost every position, without a call; callers keep it in a register.
-bool standsAt(TextView t, size_t pos, TextView part, char first) {
-  return t[pos] == first && std::memcmp(t.data() + pos, part.data(), part.size()) == 0;
-}
 
 // The full-width space U+3000 in each encoding.
 constexpr TextView fullWidthSpace(Encoding encoding) {
@@ -81,11 +73,8 @@ int64_t findText(TextView t, TextView part, Encoding encoding) {
   if (part.empty()) return 1;
   // The texts by value: the loop then keeps them in registers.
   return walkIn(encoding, [t, part](auto walk) -> int64_t {
-    const char first = part[0];
-    for (size_t pos = 0; t.size() - pos >= part.size(); pos += walk.length(t, pos)) {
-      if (standsAt(t, pos, part, first)) return int64_t(pos) + 1;
-    }
-    return -1;
+    const size_t at = findAtBoundary(t, part, 0, walk);
+    return at == TextView::npos ? -1 : int64_t(at) + 1;
   });
 }
 
@@ -104,19 +93,10 @@ void splitViewsInto(TextView t, TextView separator, std::vector<TextView>& piece
     return;
   }
   walkIn(encoding, [&](auto walk) {
-    const char first = separator[0];
     size_t start = 0;
-    size_t pos = 0;
-    while (t.size() - pos >= separator.size()) {
-      pos = nextStop(t, pos, first);
-      if (t.size() - pos < separator.size()) break;
-      if (standsAt(t, pos, separator, first)) {
-        pieces.push_back(t.substr(start, pos - start));
-        pos += separator.size();
-        start = pos;
-      } else {
-        pos += walk.length(t, pos);
-      }
+    for (size_t at; (at = findAtBoundary(t, separator, start, walk)) != TextView::npos;
+         start = at + separator.size()) {
+      pieces.push_back(t.substr(start, at - start));
     }
     if (start < t.size()) pieces.push_back(t.substr(start));
   });
@@ -133,17 +113,11 @@ Text replaceSubtext(TextView t, TextView part, TextView replacement, Encoding en
   Text result;
   result.reserve(t.size());
   walkIn(encoding, [&](auto walk) {
-    const char first = part[0];
     size_t pos = 0;
-    while (t.size() - pos >= part.size()) {
-      if (standsAt(t, pos, part, first)) {
-        result.append(replacement);
-        pos += part.size();
-      } else {
-        const size_t n = walk.length(t, pos);
-        result.append(t.substr(pos, n));
-        pos += n;
-      }
+    for (size_t at; (at = findAtBoundary(t, part, pos, walk)) != TextView::npos;
+         pos = at + part.size()) {
+      result.append(t.substr(pos, at - pos));
+      result.append(replacement);
     }
     result.append(t.substr(pos));
   });

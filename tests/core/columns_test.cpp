@@ -51,26 +51,38 @@ TEST(ColumnValue, ReadsEachColumnAndEmptyBeyondTheLast) {
   }
 }
 
-// The columns walked one character at a time, as the jumps over plain bytes must find them.
-Columns columnsByCharacters(TextView line, TextView delimiter, Encoding encoding) {
+// A text searched one character at a time for a delimiter, as the jumps over plain bytes must
+// search it: its columns, where the delimiter first stands (from 1, -1 when nowhere), and the
+// text with every delimiter replaced by "<>".
+struct Walked {
   Columns columns;
-  if (line.empty()) return columns;
+  int64_t first = -1;
+  std::string replaced;
+};
+
+Walked walkByCharacters(TextView line, TextView delimiter, Encoding encoding) {
+  Walked walked;
   size_t start = 0;
   size_t pos = 0;
   while (line.size() - pos >= delimiter.size()) {
     if (line.substr(pos, delimiter.size()) == delimiter) {
-      columns.emplace_back(line.substr(start, pos - start));
+      if (walked.first < 0) walked.first = int64_t(pos) + 1;
+      walked.columns.emplace_back(line.substr(start, pos - start));
+      walked.replaced += "<>";
       pos += delimiter.size();
       start = pos;
     } else {
-      pos += characterLength(line, pos, encoding);
+      const size_t n = characterLength(line, pos, encoding);
+      walked.replaced += line.substr(pos, n);
+      pos += n;
     }
   }
-  if (start < line.size()) columns.emplace_back(line.substr(start));
-  return columns;
+  walked.replaced += line.substr(pos);
+  if (start < line.size()) walked.columns.emplace_back(line.substr(start));
+  return walked;
 }
 
-TEST(ColumnValue, RandomLinesSplitAsWalkedCharacterByCharacter) {
+TEST(ColumnValue, RandomLinesSplitFoundAndReplacedAsWalkedCharacterByCharacter) {
   // Bytes that make delimiters, lead bytes before and inside them, and long plain runs, so that
   // delimiters fall at every offset of the eight-byte steps.
   const std::string alphabet[] = {",",    ";",    "a",    "7", "\x81", "\xA3",
@@ -83,9 +95,12 @@ TEST(ColumnValue, RandomLinesSplitAsWalkedCharacterByCharacter) {
     for (size_t i = 0; i < pieces; ++i) line += alphabet[random() % std::size(alphabet)];
     for (const std::string& delimiter : delimiters) {
       for (Encoding encoding : {Encoding::Gbk, Encoding::Utf8}) {
-        const Columns expected = columnsByCharacters(line, delimiter, encoding);
+        const Walked walked = walkByCharacters(line, delimiter, encoding);
+        const Columns& expected = walked.columns;
         SCOPED_TRACE(::testing::PrintToString(line) + " by " + ::testing::PrintToString(delimiter));
         ASSERT_EQ(splitText(line, delimiter, encoding), expected);
+        ASSERT_EQ(findText(line, delimiter, encoding), line.empty() ? -1 : walked.first);
+        ASSERT_EQ(replaceSubtext(line, delimiter, "<>", encoding), walked.replaced);
         for (int32_t k = 1; k <= int32_t(expected.size()) + 1; ++k) {
           const std::string want = k <= int32_t(expected.size()) ? expected[size_t(k) - 1] : "";
           ASSERT_EQ(columnValue(line, delimiter, k, encoding), want) << k;
