@@ -26,6 +26,17 @@ constexpr uint32_t kFewRanks = 16;
 // From this many chains a pass sorts half of them on each of two threads.
 constexpr size_t kChainsToSplit = 64;
 
+// A pass is first tried as the engine's own insertion, by position, which costs least when
+// elements move a few places, as they mostly do in a Shell sort. It gives up once its elements
+// have moved more than this many places each on average (past a small allowance): routing the
+// elements through their rank buckets then costs less.
+constexpr uint64_t kInsertionMovesPerItem = 2;
+constexpr uint64_t kInsertionMovesAllowance = 256;
+// A pass whose elements moved at most this many quarter places each on average was cheaper as
+// insertion than the merge it could have been; past it the next passes are merged while they
+// can be.
+constexpr uint64_t kCheapInsertionMoves = 3;
+
 // Keys with at most this many distinct texts are ranked from a table of those texts, which
 // stays in cache (1 MiB); past it sorting the keys costs less than the table's misses.
 constexpr size_t kFewDistinctTexts = size_t(1) << 16;
@@ -204,8 +215,11 @@ class ShellOrder {
         toPositions();
         if (inOrder()) break;
       }
-      // The next pass's chains are this pass's chains taken in pairs: lay them out for it.
-      if (gap % 2 == 0 && chainGap_ != gap && mergesPay()) toChains(gap);
+      // The next pass's chains are this pass's chains taken in pairs: lay them out for it,
+      // unless insertion by position has been doing the passes.
+      if (gap % 2 == 0 && chainGap_ != gap && mergesPay() && !insertionPays()) {
+        toChains(gap);
+      }
       ++done;
       if (progress) {
         progress->store(from + int32_t(int64_t(to - from) * done / passes),
@@ -257,6 +271,11 @@ class ShellOrder {
   uint32_t bucketOf(uint32_t rank) const { return (rank ^ bucketFlip_) + bucketBase_; }
 
   bool mergesPay() const { return keys_.rankCount > kFewRanks; }
+  // Loose runs of numbers need their own insertion after a pass, which a pass that gave up
+  // half way would not replay exactly.
+  bool insertionFirst() const { return !hasLoose_ && insertionsToSkip_ == 0; }
+  // True when the passes go on by insertion, rather than being laid out for merges.
+  bool insertionPays() const { return insertionFirst() && insertionCheap_; }
 
   // Lays the items, which lie by position, out chain after chain for `gap` (above 1).
   void toChains(size_t gap) {
@@ -409,22 +428,19 @@ class ShellOrder {
     size_t p = gap;
     while (p < n_ && !passes(items_[p], items_[p - gap])) ++p;
     if (p == n_) return false;
-    if ((n_ + gap - 1) / gap <= kShortChain) {
-      onChainHalves(gap, [&](size_t firstChain, size_t lastChain) {
-        for (size_t row = gap; row < n_; row += gap) {
-          const size_t end = std::min(n_ - row, lastChain);
-          for (size_t i = row + firstChain; i < row + end; ++i) {
-            const Item x = items_[i];
-            size_t j = i;
-            while (j >= gap && passes(x, items_[j - gap])) {
-              items_[j] = items_[j - gap];
-              j -= gap;
-            }
-            items_[j] = x;
-          }
-        }
-      });
-      return true;
+    const bool shortChains = (n_ + gap - 1) / gap <= kShortChain;
+    if (shortChains || insertionFirst()) {
+      if (insertByPosition(gap, !shortChains)) {
+        insertionBackOff_ = 1;
+        return true;
+      }
+      // The chains' prefixes now lie sorted, which a stable sort of each chain keeps. After a
+      // pass that gave up, the next ones (twice as many each time) go straight to the buckets,
+      // so that keys on which insertion never pays lose little to it.
+      insertionsToSkip_ = insertionBackOff_;
+      insertionBackOff_ *= 2;
+    } else if (insertionsToSkip_ > 0) {
+      --insertionsToSkip_;
     }
     if (gap * size_t(keys_.rankCount) <= n_) {
       sortByChainAndRank(gap);
@@ -432,6 +448,98 @@ class ShellOrder {
       sortByRankThenChain(gap);
     }
     if (hasLoose_) settleLooseRuns(gap);
+    return true;
+  }
+
+  // The engine's insertion on every chain of `gap`, by position. When `budgeted` it gives up
+  // once the elements have moved kInsertionMovesPerItem places each on average, returning false
+  // with each chain's prefix sorted and the rest as it was. Notes whether the pass was cheap.
+  bool insertByPosition(size_t gap, bool budgeted) {
+    if (hasLoose_) {
+      return insertWith(gap, budgeted, [this](Item x, Item y) { return passes(x, y); });
+    }
+    if (descending_)
+      return insertWith(gap, budgeted, [](Item x, Item y) { return x.rank > y.rank; });
+    return insertWith(gap, budgeted, [](Item x, Item y) { return x.rank < y.rank; });
+  }
+
+  // insertByPosition with `passes` telling whether x passes y.
+  template <class Passes>
+  bool insertWith(size_t gap, bool budgeted, Passes passes) {
+    bool done[2] = {true, true};
+    uint64_t moved[2] = {0, 0};
+    // Few chains are cut across, each thread taking half of every chain (when keys are ranks
+    // alone: the second half's elements are then inserted into the first half's until one
+    // stays, which only holds for a strict order).
+    const size_t middle = twoHalvesMiddle(n_);
+    const bool byRows = gap < kChainsToSplit && middle < n_ && !hasLoose_;
+    if (byRows) {
+      onTwoHalves(n_, [&](size_t first, size_t last, int half) {
+        done[half] = insertRows(first, last, gap, 0, gap, budgeted, passes, moved[half]);
+      });
+    } else {
+      onChainHalves(gap, [&](size_t firstChain, size_t lastChain) {
+        const int half = firstChain == 0 ? 0 : 1;
+        done[half] = insertRows(0, n_, gap, firstChain, lastChain, budgeted, passes, moved[half]);
+      });
+    }
+    uint64_t total = moved[0] + moved[1];
+    bool finished = done[0] && done[1];
+    if (finished && byRows) finished = joinRowHalves(gap, middle, budgeted, passes, total);
+    insertionCheap_ = total / gap <= n_ * kCheapInsertionMoves / 4;
+    return finished;
+  }
+
+  // Insertion on the chains [firstChain, lastChain) of the items [begin, end), row by row;
+  // `movedOut` gets the positions that the elements moved by. False when the budget ran out,
+  // checked after every row.
+  template <class Passes>
+  bool insertRows(size_t begin, size_t end, size_t gap, size_t firstChain, size_t lastChain,
+                  bool budgeted, Passes passes, uint64_t& movedOut) const {
+    // Counted in positions, a place in a chain being `gap` of them.
+    const uint64_t allowedPerRow = kInsertionMovesPerItem * (lastChain - firstChain) * gap;
+    uint64_t allowed = kInsertionMovesAllowance * gap;
+    // Counted here and handed out at the end: the two halves' counts share a cache line.
+    uint64_t moved = 0;
+    const size_t bottom = begin + gap;
+    for (size_t row = bottom; row < end; row += gap) {
+      const size_t rowEnd = std::min(end - row, lastChain);
+      for (size_t i = row + firstChain; i < row + rowEnd; ++i) {
+        const Item x = items_[i];
+        size_t j = i;
+        while (j >= bottom && passes(x, items_[j - gap])) {
+          items_[j] = items_[j - gap];
+          j -= gap;
+        }
+        items_[j] = x;
+        moved += i - j;
+      }
+      allowed += allowedPerRow;
+      if (budgeted && moved > allowed) break;
+    }
+    movedOut = moved;
+    return !budgeted || moved <= allowed;
+  }
+
+  // Both halves of every chain lie sorted: inserts the second half's elements of each chain in
+  // order until one stays where it is, as all after it then do.
+  template <class Passes>
+  bool joinRowHalves(size_t gap, size_t middle, bool budgeted, Passes passes, uint64_t& moved) {
+    const uint64_t allowed = (kInsertionMovesPerItem * n_ + kInsertionMovesAllowance) * gap;
+    for (size_t chain = 0; chain < gap; ++chain) {
+      for (size_t i = middle + chain; i < n_; i += gap) {
+        const Item x = items_[i];
+        size_t j = i;
+        while (j >= gap && passes(x, items_[j - gap])) {
+          items_[j] = items_[j - gap];
+          j -= gap;
+        }
+        items_[j] = x;
+        if (j == i) break;
+        moved += i - j;
+        if (budgeted && moved > allowed) return false;
+      }
+    }
     return true;
   }
 
@@ -565,6 +673,10 @@ class ShellOrder {
   std::vector<uint32_t> bucketStarts_;
   // The items lie by position (1), or chain after chain for this gap, ready for a merge.
   size_t chainGap_ = 1;
+  // Passes left to route before insertion is tried again, and how many after it next gives up.
+  size_t insertionsToSkip_ = 0;
+  size_t insertionBackOff_ = 1;
+  bool insertionCheap_ = true;
   uint32_t bucketFlip_ = descending_ ? ~uint32_t(0) : 0;
   uint32_t bucketBase_ = descending_ ? keys_.rankCount : 0;
 };

@@ -10,7 +10,11 @@
 // before the pass. Keys are replaced by their ranks, and a pass becomes a stable counting sort
 // of small integers per chain. When the gap before was twice the gap, each chain is two chains
 // of the pass before, interleaved and sorted, and the pass is their merge; the items then lie
-// chain after chain, so that a merge reads and writes in order.
+// chain after chain, so that a merge reads and writes in order. Most passes move each element
+// only a place or two, though: a pass is first run as the engine's insertion itself, by
+// position, and only when its elements have moved too far (a bound linear in the list) does it
+// stop and finish through the rank buckets: the stable sort of a chain whose prefix lies sorted
+// is the stable sort of the chain as it was.
 //
 // Numbers that compare equal within a tolerance break transitivity. Sorted by value, the numbers
 // fall into runs whose neighbours compare equal; a run whose ends also compare equal is one
