@@ -1,6 +1,7 @@
 #include "core/fast_sort.h"
 
 #include <algorithm>
+#include <boost/sort/pdqsort/pdqsort.hpp>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -65,6 +66,14 @@ uint64_t bigEndianLoad(const char* bytes) {
   return entry;
 }
 
+// Sorts entries with a pattern-defeating quicksort: keys in runs, in order, reversed or with
+// many ties (as a column's keys often are) drove std::sort into its heap sort, which reads
+// the entries all over memory.
+template <class Entry, class Less>
+void sortEntries(Entry* begin, Entry* end, Less less) {
+  boost::sort::pdqsort(begin, end, less);
+}
+
 // Merges the sorted runs [a, aEnd) and [b, bEnd), writing only the positions: the first
 // `count` of the merged order from the front when `fromFront`, else the last `count` from the
 // back. Both directions take ties as a stable merge does, so a front and a back half of one
@@ -99,7 +108,7 @@ std::vector<uint32_t> sortedPositions(std::span<Entry> entries, Less less) {
   Entry* const middle = begin + twoHalvesMiddle(n);
   Entry* const end = begin + n;
   onTwoHalves(
-      n, [&](size_t first, size_t last, int) { std::sort(begin + first, begin + last, less); });
+      n, [&](size_t first, size_t last, int) { sortEntries(begin + first, begin + last, less); });
   onTwoHalves(n, [&](size_t first, size_t last, int half) {
     mergePositions<Entry>(begin, middle, middle, end, order.data() + first, last - first, half == 0,
                           less);
@@ -211,7 +220,7 @@ std::atomic<size_t> sortBlockLines{kSortBlockLines};
 void sortBlock(std::span<LineHandle> block, TextEntry* entries, LineHandle* ordered) {
   const size_t n = block.size();
   for (size_t i = 0; i < n; ++i) entries[i] = entryOf(block[i], uint32_t(i));
-  std::sort(entries, entries + n, [block](const TextEntry& a, const TextEntry& b) {
+  sortEntries(entries, entries + n, [block](const TextEntry& a, const TextEntry& b) {
     return textEntryLess(a, b, [&] { return compareText(block[a.position], block[b.position]); });
   });
   for (size_t i = 0; i < n; ++i) std::construct_at(ordered + i, block[entries[i].position]);

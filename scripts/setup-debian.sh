@@ -3,10 +3,11 @@
 # the tests, the fuzz targets and the benchmarks need.
 set -euo pipefail
 
-# Building (compiler, CMake, Qt, ICU, CLI11) and running the window (Chinese fonts).
+# Building (compiler, CMake, Qt, ICU, CLI11, Boost's headers) and running the window (Chinese
+# fonts).
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-translations-l10n libicu-dev libcli11-dev
+  qt6-base-dev qt6-translations-l10n libicu-dev libcli11-dev libboost-dev
   fonts-noto-cjk fonts-wqy-microhei
 )
 if [ "${1:-}" = --test ]; then
