@@ -36,6 +36,8 @@ constexpr uint64_t kInsertionMovesAllowance = 256;
 // insertion than the merge it could have been; past it the next passes are merged while they
 // can be.
 constexpr uint64_t kCheapInsertionMoves = 3;
+// Gaps up to this many items: a row of the list (32 KiB) stays in the first caches.
+constexpr size_t kGapInCache = 4096;
 
 // Keys with at most this many distinct texts are ranked from a table of those texts, which
 // stays in cache (1 MiB); past it sorting the keys costs less than the table's misses.
@@ -486,7 +488,9 @@ class ShellOrder {
     uint64_t total = moved[0] + moved[1];
     bool finished = done[0] && done[1];
     if (finished && byRows) finished = joinRowHalves(gap, middle, budgeted, passes, total);
-    insertionCheap_ = total / gap <= n_ * kCheapInsertionMoves / 4;
+    // Where a row of the list stays in cache a move costs less: twice as many still pay.
+    const uint64_t quarters = kCheapInsertionMoves * (gap <= kGapInCache ? 2 : 1);
+    insertionCheap_ = total / gap <= n_ * quarters / 4;
     return finished;
   }
 
