@@ -499,7 +499,7 @@ class ShellOrder {
   // checked after every row.
   template <class Passes>
   bool insertRows(size_t begin, size_t end, size_t gap, size_t firstChain, size_t lastChain,
-                  bool budgeted, Passes passes, uint64_t& movedOut) const {
+                  bool budgeted, Passes passes, uint64_t& movedOut) {
     // Counted in positions, a place in a chain being `gap` of them.
     const uint64_t allowedPerRow = kInsertionMovesPerItem * (lastChain - firstChain) * gap;
     uint64_t allowed = kInsertionMovesAllowance * gap;
@@ -509,20 +509,27 @@ class ShellOrder {
     for (size_t row = bottom; row < end; row += gap) {
       const size_t rowEnd = std::min(end - row, lastChain);
       for (size_t i = row + firstChain; i < row + rowEnd; ++i) {
-        const Item x = items_[i];
-        size_t j = i;
-        while (j >= bottom && passes(x, items_[j - gap])) {
-          items_[j] = items_[j - gap];
-          j -= gap;
-        }
-        items_[j] = x;
-        moved += i - j;
+        moved += i - insertAt(i, gap, bottom, passes);
       }
       allowed += allowedPerRow;
       if (budgeted && moved > allowed) break;
     }
     movedOut = moved;
     return !budgeted || moved <= allowed;
+  }
+
+  // The engine's insertion of the element at position i into its chain, going no lower than
+  // position bottom - gap; returns where it went.
+  template <class Passes>
+  size_t insertAt(size_t i, size_t gap, size_t bottom, Passes passes) {
+    const Item x = items_[i];
+    size_t j = i;
+    while (j >= bottom && passes(x, items_[j - gap])) {
+      items_[j] = items_[j - gap];
+      j -= gap;
+    }
+    items_[j] = x;
+    return j;
   }
 
   // Both halves of every chain lie sorted: inserts the second half's elements of each chain in
@@ -532,13 +539,7 @@ class ShellOrder {
     const uint64_t allowed = (kInsertionMovesPerItem * n_ + kInsertionMovesAllowance) * gap;
     for (size_t chain = 0; chain < gap; ++chain) {
       for (size_t i = middle + chain; i < n_; i += gap) {
-        const Item x = items_[i];
-        size_t j = i;
-        while (j >= gap && passes(x, items_[j - gap])) {
-          items_[j] = items_[j - gap];
-          j -= gap;
-        }
-        items_[j] = x;
+        const size_t j = insertAt(i, gap, gap, passes);
         if (j == i) break;
         moved += i - j;
         if (budgeted && moved > allowed) return false;
