@@ -66,9 +66,9 @@ uint64_t bigEndianLoad(const char* bytes) {
   return entry;
 }
 
-// Sorts entries with a pattern-defeating quicksort: keys in runs, in order, reversed or with
-// many ties (as a column's keys often are) drove std::sort into its heap sort, which reads
-// the entries all over memory.
+// Sorts entries with a pattern-defeating quicksort. A column's keys often come in patterns:
+// on keys in pairs std::sort fell into its heap sort, which reads the entries all over memory,
+// and stretches already in order are found and left as they are.
 template <class Entry, class Less>
 void sortEntries(Entry* begin, Entry* end, Less less) {
   boost::sort::pdqsort(begin, end, less);
