@@ -1,6 +1,8 @@
 #include "core/duplicate_table.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <random>
@@ -8,6 +10,7 @@
 #include "core/compare_text.h"
 #include "core/numbers.h"
 #include "core/progress.h"
+#include "core/two_halves.h"
 #include "platform/memory.h"
 
 namespace quorvan {
@@ -72,8 +75,7 @@ void DuplicateTable::allocate(size_t slots) {
   auto fresh = std::make_unique<Slot[]>(slots);
   platform::adviseHugePages(fresh.get(), slots * sizeof(Slot));
   slots_ = std::move(fresh);
-  mask_ = slots - 1;
-  shift_ = 64 - __builtin_ctzll(slots);
+  count_ = slots;
 }
 
 uint64_t drawHashSeed(const void* salt) {
@@ -102,11 +104,10 @@ bool tooFull(size_t entries, size_t slots) { return entries * 4 > slots * 3; }
 
 }  // namespace
 
-void DuplicateTable::startRun(size_t texts) {
+void DuplicateTable::startRun(size_t distinct) {
   build();
   entries_ = 0;
-  size_t fits = kFirstSlots;
-  while (tooFull(texts, fits)) fits *= 2;
+  const size_t fits = std::max(kFirstSlots, distinct / 3 * 4 + 4);
   if (slotCount() < fits || slotCount() > 2 * fits) {
     slots_.reset();  // before the new slots are allocated: never both at once
     allocate(fits);
@@ -132,15 +133,14 @@ void DuplicateTable::grow() {
     allocate(oldCount * 2);
   } catch (...) {
     slots_ = std::move(old);
-    mask_ = oldCount - 1;
-    shift_ = 64 - __builtin_ctzll(oldCount);
+    count_ = oldCount;
     throw;
   }
   for (size_t s = 0; s < oldCount; ++s) {
     const Slot slot = old[s];
     if (slot.position == 0) continue;
     size_t at = homeOf(uint64_t(slot.check) << 32);
-    while (slots_[at].position != 0) at = (at + 1) & mask_;
+    while (slots_[at].position != 0) at = nextOf(at);
     slots_[at] = slot;
   }
 }
@@ -149,7 +149,7 @@ template <class Texts>
 int32_t DuplicateTable::findOrEnter(Texts texts, TextView text, uint64_t hash, int32_t position) {
   const uint32_t check = uint32_t(hash >> 32);
   size_t at = homeOf(hash);
-  for (;; at = (at + 1) & mask_) {
+  for (;; at = nextOf(at)) {
     const Slot slot = slots_[at];
     if (slot.position == 0) break;
     if (slot.check == check && sameText(text, texts[size_t(slot.position) - 1])) {
@@ -159,7 +159,7 @@ int32_t DuplicateTable::findOrEnter(Texts texts, TextView text, uint64_t hash, i
   if (tooFull(entries_ + 1, slotCount())) {
     grow();
     at = homeOf(hash);
-    while (slots_[at].position != 0) at = (at + 1) & mask_;
+    while (slots_[at].position != 0) at = nextOf(at);
   }
   slots_[at] = {check, position};
   ++entries_;
@@ -175,11 +175,60 @@ void initDuplicateTable(DuplicateTable& table) { table.build(); }
 
 namespace {
 
+// Registers of the distinct count: 2^14 of them, within about 1 % (HyperLogLog).
+constexpr int kRegisterBits = 14;
+constexpr size_t kRegisters = size_t(1) << kRegisterBits;
+
+// Lists up to this long are not counted ahead: the table's first slots hold them.
+constexpr size_t kCountAheadFrom = DuplicateTable::kFirstSlots / 4 * 3;
+
+// How many distinct non-empty texts `texts` holds, within about 1 %, from their hashes: each
+// register keeps the most leading zeros seen among the hashes whose top bits pick it.
+template <class Texts>
+size_t countDistinct(Texts texts, uint64_t seed) {
+  std::vector<uint8_t> registers[2];
+  onTwoHalves(texts.size(), [&](size_t first, size_t last, int half) {
+    std::vector<uint8_t> mine(kRegisters, 0);
+    for (size_t i = first; i < last; ++i) {
+      const TextView text = texts[i];
+      if (text.empty()) continue;
+      const uint64_t hash = textHash(text, seed);
+      const uint64_t rest = (hash << kRegisterBits) | (uint64_t(1) << (kRegisterBits - 1));
+      uint8_t& r = mine[size_t(hash >> (64 - kRegisterBits))];
+      r = std::max(r, uint8_t(__builtin_clzll(rest) + 1));
+    }
+    registers[half] = std::move(mine);
+  });
+  if (!registers[1].empty()) {
+    for (size_t k = 0; k < kRegisters; ++k) {
+      registers[0][k] = std::max(registers[0][k], registers[1][k]);
+    }
+  }
+  double sum = 0;
+  size_t zeros = 0;
+  for (const uint8_t r : registers[0]) {
+    sum += std::ldexp(1.0, -int(r));
+    zeros += r == 0 ? 1 : 0;
+  }
+  const double m = double(kRegisters);
+  double estimate = 0.7213 / (1 + 1.079 / m) * m * m / sum;
+  // Few texts leave registers empty; counting those is then the closer estimate.
+  if (estimate <= 2.5 * m && zeros > 0) estimate = m * std::log(m / double(zeros));
+  return size_t(estimate);
+}
+
 template <class Texts>
 int32_t markEqualTexts(DuplicateTable& table, Texts texts, std::vector<bool>& marks,
                        std::atomic<int32_t>& progressPercent) {
   const int32_t n = int32_t(texts.size());
-  table.startRun(texts.size());
+  table.build();
+  // Room for the counted texts and an eighth more, over ten times the count's usual error.
+  size_t expected = texts.size();
+  if (texts.size() >= kCountAheadFrom) {
+    const size_t counted = countDistinct(texts, table.seed());
+    expected = std::min(texts.size(), counted + counted / 8 + 1024);
+  }
+  table.startRun(expected);
   const uint64_t seed = table.seed();
   // Hashes are worked out a few lines ahead and their slots fetched, so the lookups do not wait
   // on memory one after another.

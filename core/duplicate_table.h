@@ -6,12 +6,15 @@
 // are compared byte by byte only when those bits agree. The hash is keyed by a seed drawn when
 // the table is built, so no set of texts (texts sharing a CRC-32 included) can be made to
 // share slots; which texts are duplicates never depends on the seed. A text's home slot is
-// given by the top bits of its hash, so the table doubles without reading a text again. A run
-// sizes the slots once for its line count (at most 3/4 of them used even when every line is
-// distinct): growing while the run goes would briefly hold the old slots beside the new ones,
-// and at a hundred million lines those are hundreds of megabytes. Slots are kept for later runs
-// unless they are far more than a run needs or too many to leave idle. One instance lives in
-// EngineState; only the running job uses it.
+// the top 32 bits of its hash scaled to the slot count, so the table grows without reading a
+// text again and its size need not be a power of two. A run sizes the slots once for the
+// distinct texts it will meet (at most 3/4 of them used), counted ahead within about 1 % from
+// the texts' hashes: growing while the run goes would briefly hold the old slots beside the
+// new ones, and at a hundred million lines those are hundreds of megabytes, while room for
+// every line would be a third more than files with repeats need. Should the count fall short
+// the table still grows. Slots are kept for later runs unless they are far more than a run
+// needs or too many to leave idle. One instance lives in EngineState; only the running job
+// uses it.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -45,15 +48,15 @@ class DuplicateTable {
   void build();
   bool built() const { return slots_ != nullptr; }
 
-  // Empties the table for a run over `texts` lines, with room for all of them: keeps the slots
-  // when they are enough and at most twice what such a run needs. May throw std::bad_alloc (the
-  // table may then be left unbuilt).
-  void startRun(size_t texts);
+  // Empties the table for a run that will enter `distinct` texts: keeps the slots when they
+  // are enough and at most twice what such a run needs. May throw std::bad_alloc (the table may
+  // then be left unbuilt).
+  void startRun(size_t distinct);
   // Gives back slots beyond kMostKeptSlots once a run is over; the table is left unbuilt if
   // even its first slots cannot be had.
   void endRun();
 
-  size_t slotCount() const { return built() ? mask_ + 1 : 0; }
+  size_t slotCount() const { return built() ? count_ : 0; }
   // Distinct texts entered in this run.
   size_t entries() const { return entries_; }
   uint64_t seed() const { return seed_; }
@@ -74,13 +77,13 @@ class DuplicateTable {
     int32_t position;  // 0: the slot is free
   };
 
-  size_t homeOf(uint64_t hash) const { return size_t(hash >> shift_) & mask_; }
+  size_t homeOf(uint64_t hash) const { return size_t(((hash >> 32) * count_) >> 32); }
+  size_t nextOf(size_t at) const { return at + 1 == count_ ? 0 : at + 1; }
   void allocate(size_t slots);
   void grow();
 
   std::unique_ptr<Slot[]> slots_;
-  size_t mask_ = 0;
-  int shift_ = 64;  // 64 - log2(slot count): the home slot is the hash's top bits
+  size_t count_ = 0;  // at most 2^32: the home is the hash's top 32 bits times the count
   size_t entries_ = 0;
   uint64_t seed_ = 0;
 };
@@ -93,8 +96,9 @@ void initDuplicateTable(DuplicateTable& table);
 // position; empty texts are never marked, entered or counted. marks must have one entry per
 // text, all false (one bit each: ten million lines take about 1 MiB). Returns the number of
 // distinct non-empty texts. Sets progressPercent to j / N x 100 after line j. Sizes the table
-// for the texts first and gives large slots back at the end; may throw std::bad_alloc when the
-// slots cannot be had (the marks are then incomplete).
+// for the distinct texts first (counted ahead from the hashes, on both cores for long lists)
+// and gives large slots back at the end; may throw std::bad_alloc when the slots cannot be had
+// (the marks are then incomplete).
 int32_t markDuplicates(DuplicateTable& table, std::span<const TextView> texts,
                        std::vector<bool>& marks, std::atomic<int32_t>& progressPercent);
 int32_t markDuplicates(DuplicateTable& table, std::span<const LineHandle> texts,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -89,42 +90,76 @@ TEST(MarkDuplicates, TextsSharingOneCrc32AreLookedUpAtOnce) {
   EXPECT_EQ(m.marks, expected);
 }
 
-TEST(MarkDuplicates, SlotsAreSizedForTheLinesAndKeptForLikeRuns) {
+// Between the room that `distinct` texts need (3/4 of the slots used) and an eighth more plus
+// the count's error.
+void expectRoomFor(const DuplicateTable& table, size_t distinct) {
+  EXPECT_GE(table.slotCount(), distinct / 3 * 4);
+  EXPECT_LE(table.slotCount(), (distinct + distinct / 6 + 1024) / 3 * 4 + 4);
+}
+
+TEST(MarkDuplicates, SlotsAreSizedForTheDistinctTextsAndKeptForLikeRuns) {
   DuplicateTable table;
   initDuplicateTable(table);
   EXPECT_EQ(table.slotCount(), DuplicateTable::kFirstSlots);
   std::vector<std::string> numbers;
   for (int i = 0; i < 300000; ++i) numbers.push_back(std::to_string(i % 100000));
   std::vector<TextView> texts(numbers.begin(), numbers.end());
-  // Room for every line to be distinct (3/4 of 2^19 slots), however few are.
+  // Room for the 100,000 distinct texts, counted ahead, not for all 300,000 lines.
   Marked m = mark(table, texts);
   EXPECT_EQ(m.distinct, 100000);
-  EXPECT_EQ(table.slotCount(), size_t(1) << 19);
+  expectRoomFor(table, 100000);
   for (int i = 0; i < 300000; ++i) numbers[size_t(i)] = std::to_string(i);
   texts.assign(numbers.begin(), numbers.end());
   m = mark(table, texts);
   EXPECT_EQ(m.distinct, 300000);
-  EXPECT_EQ(table.slotCount(), size_t(1) << 19);
+  expectRoomFor(table, 300000);
   EXPECT_EQ(table.entries(), 300000u);
   // A smaller run that still needs over half the room keeps it; a far smaller one gives it back.
+  const size_t room = table.slotCount();
   texts.resize(200000);
   m = mark(table, texts);
   EXPECT_EQ(m.distinct, 200000);
-  EXPECT_EQ(table.slotCount(), size_t(1) << 19);
+  EXPECT_EQ(table.slotCount(), room);
   m = mark(table, {"x", "x"});
   EXPECT_EQ(m.marks, (std::vector<int>{0, 1}));
   EXPECT_EQ(table.slotCount(), DuplicateTable::kFirstSlots);
 }
 
+// A run that meets more texts than it made room for grows the table, whose size is no power of
+// two, and still finds every text.
+TEST(MarkDuplicates, TableGrowsPastTheRoomItWasGiven) {
+  DuplicateTable table;
+  table.startRun(200000);
+  const size_t room = table.slotCount();
+  EXPECT_NE(room & (room - 1), 0u);
+  std::vector<std::string> numbers;
+  for (int i = 0; i < 700000; ++i) numbers.push_back(std::to_string(i * 7));
+  const std::vector<TextView> texts(numbers.begin(), numbers.end());
+  const std::span<const TextView> all(texts);
+  for (int32_t i = 0; i < 700000; ++i) {
+    ASSERT_EQ(
+        table.findOrEnter(all, texts[size_t(i)], textHash(texts[size_t(i)], table.seed()), i + 1),
+        0);
+  }
+  EXPECT_EQ(table.slotCount(), room * 4);
+  for (int32_t i = 0; i < 700000; ++i) {
+    const std::string again = numbers[size_t(i)];
+    ASSERT_EQ(table.findOrEnter(all, again, textHash(again, table.seed()), 0), i + 1);
+  }
+  const std::string other = "1";
+  EXPECT_EQ(table.findOrEnter(all, other, textHash(other, table.seed()), 5), 0);
+  table.endRun();
+}
+
 TEST(MarkDuplicates, SlotsBeyondWhatIsKeptAreGivenBackWhenTheRunEnds) {
-  // Empty texts are skipped, but the run is sized for its lines: 4/3 of them is over 2^20.
-  const size_t lines = DuplicateTable::kMostKeptSlots / 4 * 3 + 1;
-  std::vector<TextView> texts(lines);
-  texts[0] = "a";
-  texts[lines - 1] = "a";
+  // Enough distinct texts that their room is over 2^20 slots.
+  const size_t lines = DuplicateTable::kMostKeptSlots / 4 * 3 + 1000;
+  std::vector<std::string> numbers;
+  for (size_t i = 0; i < lines; ++i) numbers.push_back(std::to_string(i % (lines - 1)));
+  const std::vector<TextView> texts(numbers.begin(), numbers.end());
   DuplicateTable table;
   Marked m = mark(table, texts);
-  EXPECT_EQ(m.distinct, 1);
+  EXPECT_EQ(m.distinct, int32_t(lines - 1));
   EXPECT_EQ(m.marks[lines - 1], 1);
   EXPECT_EQ(table.slotCount(), DuplicateTable::kFirstSlots);
 }

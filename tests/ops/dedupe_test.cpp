@@ -195,12 +195,12 @@ TEST(RemoveDuplicatesByColumn, RefusesWithoutDelimiterOrColumnAndChangesNothing)
   }
 }
 
-// Runs the job with no room left for the duplicate table's slots for 400,000 lines; true when
-// nothing changed and the user was told.
+// Runs the job with no room left for the duplicate table's slots for 600,000 distinct lines;
+// true when nothing changed and the user was told.
 bool runsOutOfMemorySafely(JobBody body) {
   EngineState state;
   Lines lines;
-  for (int i = 0; i < 400000; ++i) lines.push_back(std::to_string(i % 300000) + ",x");
+  for (int i = 0; i < 600000; ++i) lines.push_back(std::to_string(i) + ",x");
   state.store.workingLines = makeLines(lines);
   state.store.removedLines = makeLines({"kept"});
   RecordingHost host;
