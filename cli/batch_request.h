@@ -28,6 +28,8 @@ struct BatchRequest {
   std::optional<Text> input;    // GBK path; nothing: standard input
   std::optional<Text> output;   // GBK path; nothing: standard output
   std::optional<Text> removed;  // GBK path of the removed lines; nothing: not written
+  // `--removed -`: the removed lines go to standard output, which the result then leaves free.
+  bool removedToStandardOutput = false;
   EncodingChoice encoding = EncodingChoice::Auto;  // of the input, and so of what is written
   bool quiet = false;
   std::optional<bool> progress;  // nothing: shown when standard error is a terminal

@@ -17,6 +17,7 @@
 #include "core/text_primitives.h"
 #include "io/file_messages.h"
 #include "io/import_export.h"
+#include "io/merge_split.h"
 #include "ops/operation_table.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
@@ -88,6 +89,52 @@ int checkNamedFiles(const OperationDescriptor& operation, JobHost& host, Console
         printError(console, cannotWriteMessage(text, platform::systemReason(error)));
         return kExitFileError;
       }
+    }
+  }
+  return -1;
+}
+
+// Whether anything of the run goes to standard output: the result, or the removed lines.
+bool writesStandardOutput(const BatchRequest& request) {
+  return (!request.steps.back().operation->writesItsOwnFiles && !request.output) ||
+         request.removedToStandardOutput;
+}
+
+// A file the run replaces while standard output writes into that very file would lose one of
+// the two (`--removed r.txt > r.txt` keeps only the removed lines): refused before any work,
+// as two names for one file are.
+int checkStandardOutputTargets(const BatchRequest& request, Console& console) {
+  if (!writesStandardOutput(request)) return -1;
+  const std::pair<const char*, const std::optional<Text>*> targets[] = {
+      {"-o", &request.output}, {"--removed", &request.removed}};
+  for (const auto& [name, path] : targets) {
+    if (*path && platform::isStandardOutputFile(**path)) {
+      console.error(std::string(name) + " 和标准输出指向同一个文件");
+      return kExitRefused;
+    }
+  }
+  return -1;
+}
+
+// Split's parts, once the lines are known: none may be the file standard output writes into,
+// nor the removed lines' file. Checked before the parts are written, one name per part.
+int checkSplitParts(const BatchRequest& request, JobHost& host, const EngineState& state,
+                    Console& console) {
+  const bool toOutput = writesStandardOutput(request);
+  if (!toOutput && !request.removed) return -1;
+  const Text folder = host.controlText(kSplitFolderBox);
+  const int32_t parts = integerInBox(host, kSplitPartsBox);
+  // More parts than lines is refused by split itself.
+  if (folder.empty() || parts <= 0 || parts > state.store.workingLines.count()) return -1;
+  for (int32_t part = 1; part <= parts; ++part) {
+    const Text path = splitPartPath(folder, part, state.store.lastImportedPath);
+    const bool clash = (toOutput && platform::isStandardOutputFile(path)) ||
+                       (request.removed && platform::sameFileTarget(path, *request.removed));
+    if (clash) {
+      console.error(platform::gbkToUtf8Lossy(path) +
+                    (toOutput ? "：split 的这一部分和标准输出指向同一个文件"
+                              : "：split 的这一部分和 --removed 指向同一个文件"));
+      return kExitRefused;
     }
   }
   return -1;
@@ -180,6 +227,7 @@ int run(const BatchRequest& request, Console& console) {
     console.error("-o 和 --removed 指向同一个文件");
     return kExitRefused;
   }
+  if (int status = checkStandardOutputTargets(request, console); status >= 0) return status;
 
   // Opened before any work, so that an output that cannot be written costs no reading.
   std::unique_ptr<LineSink> result;
@@ -191,7 +239,7 @@ int run(const BatchRequest& request, Console& console) {
     }
   }
   std::unique_ptr<LineSink> removed;
-  if (request.removed) {
+  if (request.removed || request.removedToStandardOutput) {
     removed = std::make_unique<LineSink>(request.removed);
     if (!removed->open()) {
       printError(console, removed->message());
@@ -236,6 +284,12 @@ int run(const BatchRequest& request, Console& console) {
       console.endPhase();
       printError(console, unencodableTextMessage());
       return kExitRefused;
+    }
+    if (entry.writesItsOwnFiles) {
+      if (int status = checkSplitParts(request, *hosts[i], state, console); status >= 0) {
+        console.endPhase();
+        return status;
+      }
     }
     JobOutcome outcome;
     {

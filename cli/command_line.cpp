@@ -623,10 +623,14 @@ void fillStep(const Command& command, bool last, BatchRequest& request,
     request.output = path(command.output, "--output");
   }
   if (command.removed->count() > 0) {
-    if (command.removed->results().back() == "-") {
-      throw UsageError{"--removed：请给出文件；标准输出用于结果"};
+    if (command.removed->results().back() != "-") {
+      request.removed = path(command.removed, "--removed");
+    } else if (request.output || entry.writesItsOwnFiles) {
+      request.removedToStandardOutput = true;
+    } else {
+      throw UsageError{
+          "--removed -：标准输出用于结果；请用 -o 把结果写到文件，或给 --removed 一个文件"};
     }
-    request.removed = path(command.removed, "--removed");
   }
   if (command.encoding->count() > 0) {
     const std::string& word = command.encoding->results().back();
@@ -639,9 +643,6 @@ void fillStep(const Command& command, bool last, BatchRequest& request,
     } else {
       throw UsageError{"--encoding：“" + word + "”不是 auto、gbk 或 utf-8"};
     }
-  }
-  if (request.output && request.removed && *request.output == *request.removed) {
-    throw UsageError{"-o 和 --removed 指向同一个文件"};
   }
   if (entry.writesItsOwnFiles && command.output->count() > 0) {
     throw UsageError{"split：各部分写入 DIR，不使用 -o"};

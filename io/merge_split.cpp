@@ -131,6 +131,10 @@ Text partPath(TextView folder, int32_t number, TextView importedName) {
 
 }  // namespace
 
+Text splitPartPath(TextView folder, int32_t number, TextView importedPath) {
+  return partPath(folder, number, fileNameOf(importedPath));
+}
+
 JobOutcome SplitExport(Job& job) {
   const int32_t parts = integerInBox(job.host, kSplitPartsBox);
   const Text folder = job.host.controlText(kSplitFolderBox);

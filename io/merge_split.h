@@ -17,6 +17,10 @@ inline constexpr std::string_view kSplitFolderBox = "编辑框36";
 // none.
 TextView fileNameOf(TextView path);
 
+// The path of split part `number` (1-based) in the folder, for the file imported from
+// `importedPath`.
+Text splitPartPath(TextView folder, int32_t number, TextView importedPath);
+
 // Appends the non-empty lines of every file listed in "编辑框11" ("|" between paths), in order,
 // and empties the box. A file that cannot be read adds nothing and is named in the closing
 // message.

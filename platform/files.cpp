@@ -467,6 +467,16 @@ bool sameFileTarget(std::string_view gbkPathA, std::string_view gbkPathB) {
   return placeA && placeB && *placeA == *placeB;
 }
 
+bool isStandardOutputFile(std::string_view gbkPath) {
+  auto path = nativePath(gbkPath);
+  struct stat named {};
+  struct stat output {};
+  if (!path || path->empty() || stat(path->c_str(), &named) != 0 ||
+      fstat(STDOUT_FILENO, &output) != 0)
+    return false;
+  return !S_ISCHR(output.st_mode) && named.st_dev == output.st_dev && named.st_ino == output.st_ino;
+}
+
 bool isDirectory(std::string_view gbkPath) {
   auto path = nativePath(gbkPath);
   struct stat info {};

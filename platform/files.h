@@ -139,6 +139,10 @@ class AtomicFileWriter {
 // exist yet, the same place once every link and folder is resolved. Devices and pipes, which
 // are written directly, never count.
 bool sameFileTarget(std::string_view gbkPathA, std::string_view gbkPathB);
+// True when the path names the very file that standard output (descriptor 1) writes into: the
+// same device and inode, a regular file or a pipe (`> r.txt`, `| cat` through /dev/stdout).
+// A character device (/dev/null, a terminal) never counts: writing it twice loses nothing.
+bool isStandardOutputFile(std::string_view gbkPath);
 
 // True when the path names an existing file or folder. Otherwise a path with wildcards (only
 // "*" and "?"; "[" is an ordinary character) is true when at least one entry matches it. The
