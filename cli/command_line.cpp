@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "cli/carrier_table_command.h"
 #include "core/numbers.h"
 #include "core/text_primitives.h"
 #include "io/file_messages.h"
@@ -882,6 +883,7 @@ int parseCommandLine(int argc, const char* const* argv, Console& console, BatchR
     console.output(str(kProgram) + "（Quorvan文本处理工具）" + QUORVAN_VERSION);
     return kExitRan;
   }
+  if (const auto status = printCarrierTableIfAsked(args, console)) return *status;
   try {
     return parseArguments(args, console, request);
   } catch (const UsageError& error) {

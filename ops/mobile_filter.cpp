@@ -8,38 +8,13 @@
 #include "core/job_frame.h"
 #include "core/numbers.h"
 #include "core/text_primitives.h"
+#include "ops/carrier_table_file.h"
 #include "ops/line_removal.h"
 
 namespace quorvan {
 namespace {
 
 constexpr std::string_view kCustomPrefixesBox = "编辑框35";
-
-// Tried in this order; no prefix is in two tables.
-constexpr std::array<std::string_view, 22> kChinaMobilePrefixes = {
-    "134", "135", "136", "137", "138", "139", "147", "148", "150", "151", "152",
-    "157", "158", "159", "172", "178", "182", "183", "184", "187", "188", "198"};
-constexpr std::array<std::string_view, 13> kChinaUnicomPrefixes = {
-    "130", "131", "132", "145", "146", "155", "156", "166", "171", "175", "176", "185", "186"};
-constexpr std::array<std::string_view, 10> kChinaTelecomPrefixes = {
-    "133", "149", "153", "173", "174", "177", "180", "181", "189", "199"};
-
-// The three tables as one look-up by the number the first three digits make (000 ... 999);
-// every prefix in no table is another carrier's.
-constexpr std::array<CarrierKind, 1000> makeCarrierTable() {
-  std::array<CarrierKind, 1000> table{};
-  table.fill(CarrierKind::OtherCarrier);
-  auto enter = [&table](const auto& prefixes, CarrierKind kind) {
-    for (std::string_view prefix : prefixes)
-      table[size_t((prefix[0] - '0') * 100 + (prefix[1] - '0') * 10 + (prefix[2] - '0'))] = kind;
-  };
-  enter(kChinaMobilePrefixes, CarrierKind::ChinaMobile);
-  enter(kChinaUnicomPrefixes, CarrierKind::ChinaUnicom);
-  enter(kChinaTelecomPrefixes, CarrierKind::ChinaTelecom);
-  return table;
-}
-
-constexpr std::array<CarrierKind, 1000> kCarrierByPrefix = makeCarrierTable();
 
 // Which kinds the check boxes keep, looked up by kind: the kinds of a file's numbers come in
 // no order a branch could learn.
@@ -66,11 +41,10 @@ bool isAllDigits(TextView text) {
   return std::all_of(text.begin(), text.end(), isAsciiDigit);
 }
 
-CarrierKind classifyMobileNumber(TextView value) {
+CarrierKind classifyMobileNumber(TextView value, const CarrierTable& table) {
   // A value of spaces only is not 11 digits either, so the length and digit test covers it.
   if (textLength(value) != 11 || !isAllDigits(value)) return CarrierKind::NotMobileNumber;
-  return kCarrierByPrefix[size_t((value[0] - '0') * 100 + (value[1] - '0') * 10 +
-                                 (value[2] - '0'))];
+  return table.carrierOf(value);
 }
 
 JobOutcome FilterMobileNumbers(Job& job) {
@@ -87,9 +61,16 @@ JobOutcome FilterMobileNumbers(Job& job) {
   choice.kept[size_t(CarrierKind::ChinaUnicom)] = job.host.isChecked(kKeepUnicomBox);
   choice.kept[size_t(CarrierKind::ChinaTelecom)] = job.host.isChecked(kKeepTelecomBox);
   choice.kept[size_t(CarrierKind::OtherCarrier)] = job.host.isChecked(kKeepOtherBox);
+  const Text tableFile = job.host.controlText(kCarrierTableSetting);
+  std::optional<CarrierTable> table;
+  if (!customMode) {
+    table = carrierTableInForce(job, tableFile, refusal);
+    if (!table) return refusal;
+  }
   return removeLinesByColumn(job, *column, [&](TextView value) {
-    return customMode ? beginsWithAny(value, customPrefixes)
-                      : choice.keeps(classifyMobileNumber(trimBothEnds(value, column->encoding)));
+    return customMode
+               ? beginsWithAny(value, customPrefixes)
+               : choice.keeps(classifyMobileNumber(trimBothEnds(value, column->encoding), *table));
   });
 }
 
@@ -110,6 +91,7 @@ constexpr ControlSpec kControls[] = {
     {"标签22", K::RedLabel, "本页面任何选项处理过后都会将该列非手机号的数据删除", 48, 48, 311, 16},
     {"标签18", K::Label, "记得填入分隔符", 360, 48, 87, 16},
     {"标签36", K::RedLabel, "指定号段删除可以在‘筛选数据’功能页实现", 520, 48, 311, 16},
+    {kCarrierTableLabel, K::Label, kBuiltInTableCaption, 840, 48, 268, 16},
 };
 constexpr Panel kPanel{"分组框11", 9, kControls};
 
@@ -139,6 +121,13 @@ constexpr CommandOption kOptions[] = {
      .uncheckBoxes = {kKeepMobileBox, kKeepUnicomBox, kKeepTelecomBox, kKeepOtherBox},
      .values = {{{kCustomPrefixesBox, ValueKind::Text, "LIST"}}},
      .oneOfRequired = true},
+    {.name = "--carrier-table",
+     .caption = "用 FILE 中的号段表代替内置的号段表（每行“号段,运营商”，如“195,移动”）",
+     .values = {{{kCarrierTableSetting, ValueKind::Path, "FILE"}}}},
+    // Taken apart before the steps are parsed (cli/carrier_table_command.cpp); listed here for
+    // the help.
+    {.name = "--print-carrier-table",
+     .caption = "把使用中的号段表按号段表文件的格式写到标准输出（UTF-8），不处理数据"},
 };
 
 }  // namespace

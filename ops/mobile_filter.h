@@ -7,6 +7,7 @@
 
 #include "core/operation_descriptor.h"
 #include "core/text.h"
+#include "ops/carrier_table.h"
 
 namespace quorvan {
 
@@ -22,16 +23,10 @@ inline constexpr std::string_view kCarrierBoxes[] = {kKeepMobileBox, kKeepUnicom
                                                      kKeepTelecomBox, kKeepOtherBox};
 inline constexpr std::string_view kCustomModeBox = "选择框23";
 
-enum class CarrierKind : int32_t {
-  NotMobileNumber = 0,  // not exactly 11 ASCII digits
-  ChinaMobile = 1,
-  ChinaUnicom = 2,
-  ChinaTelecom = 3,
-  OtherCarrier = 4,  // 11 digits whose first three are in no carrier's table
-};
-
-// The carrier of a value already trimmed of spaces, by its first three digits.
-CarrierKind classifyMobileNumber(TextView value);
+// The carrier of a value already trimmed of spaces, by the longest segment of `table` it
+// begins with.
+CarrierKind classifyMobileNumber(TextView value,
+                                 const CarrierTable& table = CarrierTable::builtIn());
 
 // True when every byte is an ASCII digit (also for the empty text).
 bool isAllDigits(TextView text);

@@ -30,6 +30,7 @@
 #include "core/job_frame.h"
 #include "core/job_runner.h"
 #include "io/import_export.h"
+#include "ops/carrier_table_file.h"
 #include "ops/operation_table.h"
 #include "platform/gbk.h"
 #include "ui/about_window.h"
@@ -127,6 +128,8 @@ class MainWindow::Side final : public WindowSide {
   }
   void setControlText(std::string_view formName, TextView text) override {
     if (auto* box = window_.control<QLineEdit>(formName)) box->setText(fromGbk(text));
+    // A job says on its page what it used (the mobile filter, its carrier table).
+    if (auto* label = window_.control<QLabel>(formName)) label->setText(fromGbk(text));
   }
   void setEnabled(std::string_view formName, bool enabled) override {
     if (QWidget* widget = window_.control(formName)) widget->setEnabled(enabled);
@@ -411,6 +414,11 @@ bool MainWindow::importFile(const QString& path) {
 
 void MainWindow::showSettingsPage(int page) {
   if (page >= 0 && page < settingsTabs_->count()) settingsTabs_->setCurrentIndex(page);
+  // The carrier table is read when the filter starts; the page says which one that will be.
+  if (page == kFilterMobileNumbersOperation.panel->page) {
+    const Text path = carrierTableFileInForce({}, side_->userDataFolder());
+    control<QLabel>(kCarrierTableLabel)->setText(fromGbk(carrierTableCaption(path)));
+  }
 }
 
 void MainWindow::onProgressTimer() {

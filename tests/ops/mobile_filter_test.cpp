@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/job_runner.h"
+#include "ops/carrier_table_file.h"
 #include "tests/support/files.h"
 #include "tests/support/memory_limit.h"
 #include "tests/support/recording_host.h"
@@ -17,10 +19,14 @@ namespace {
 using testing::linesOf;
 using testing::makeLines;
 using testing::RecordingHost;
+using testing::TempDir;
+using testing::writeFile;
 
 using Lines = std::vector<std::string>;
 using K = CarrierKind;
 
+// The program's first 45 segments keep their carriers in the table of today (which adds more,
+// see carrier_table_test.cpp).
 TEST(ClassifyMobileNumber, EveryPrefixOfTheThreeTables) {
   const std::map<std::string, CarrierKind> prefixes = {
       {"134", K::ChinaMobile},  {"135", K::ChinaMobile},  {"136", K::ChinaMobile},
@@ -40,12 +46,9 @@ TEST(ClassifyMobileNumber, EveryPrefixOfTheThreeTables) {
       {"181", K::ChinaTelecom}, {"189", K::ChinaTelecom}, {"199", K::ChinaTelecom},
   };
   ASSERT_EQ(prefixes.size(), 45u);
-  // Every three-digit start: the 45 give their carrier, all others are another carrier.
-  for (int p = 0; p < 1000; ++p) {
-    std::string prefix = std::to_string(1000 + p).substr(1);
-    auto found = prefixes.find(prefix);
-    CarrierKind expected = found == prefixes.end() ? K::OtherCarrier : found->second;
-    EXPECT_EQ(classifyMobileNumber(prefix + "12345678"), expected) << prefix;
+  for (const auto& [prefix, carrier] : prefixes) {
+    for (const char* rest : {"00000000", "12345678", "99999999"})
+      EXPECT_EQ(classifyMobileNumber(prefix + rest), carrier) << prefix;
   }
 }
 
@@ -239,6 +242,71 @@ TEST_F(MobileFilterJob, RefusalsChangeNothing) {
     EXPECT_EQ(kept(), (Lines{"a,13800138000", "b"}));
     EXPECT_EQ(removed(), (Lines{"old"}));
   }
+}
+
+// The table in force: the file the batch tool names, else carriers.txt in the data folder,
+// else the built-in one; the page's label says which.
+TEST_F(MobileFilterJob, TheCarrierTableInForceDecides) {
+  TempDir dir;
+  writeFile(dir.file("mine.txt"), "138,移动\n");
+  const std::string folder = dir.file("data");
+  std::filesystem::create_directory(folder);
+  host.setChecked("选择框12", true);
+  const Lines lines = {"a,13800138000", "b,19500000000"};
+  struct Case {
+    std::string dataFile;  // carriers.txt in the data folder (GBK); none when empty
+    std::string given;     // the batch tool's --carrier-table
+    Lines kept;
+    std::string label;
+  };
+  const std::vector<Case> cases = {
+      {"", "", lines, "号段表：内置（工信部，截至2023年3月底）"},
+      {gbk("195,移动\r\n"), "", {"b,19500000000"}, "号段表：用户文件 carriers.txt"},
+      {gbk("195,移动\r\n"), dir.file("mine.txt"), {"a,13800138000"}, "号段表：用户文件 mine.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(folder + "/carriers.txt");
+    if (!c.dataFile.empty()) writeFile(folder + "/carriers.txt", c.dataFile);
+    host.setUserDataFolder(folder);
+    host.setText(kCarrierTableSetting, c.given);
+    run(lines);
+    EXPECT_EQ(kept(), c.kept);
+    EXPECT_EQ(host.calls("setControlText"),
+              (Lines{"setControlText " + std::string(kCarrierTableLabel) + " " + c.label}));
+  }
+}
+
+TEST_F(MobileFilterJob, ABadCarrierTableChangesNothing) {
+  TempDir dir;
+  writeFile(dir.file("carriers.txt"), "195,移动\n196,unicom\n");
+  host.setChecked("选择框12", true);
+  struct Case {
+    std::string given;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"", "注意：号段表有误，数据未改变！\n" + dir.file("carriers.txt") +
+               " 第 2 行：“unicom”不是运营商：只能是移动、联通、电信或其他"},
+      {dir.file("missing.txt"),
+       "注意：无法读取文件：" + dir.file("missing.txt") + "\n"},  // then the system's reason
+  };
+  for (const auto& c : cases) {
+    host.setUserDataFolder(dir.path());
+    host.setText(kCarrierTableSetting, c.given);
+    run({"a,13800138000", "b"});
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages()[0].substr(0, c.message.size()), c.message);
+    EXPECT_TRUE(host.calls("clearItems").empty());
+    EXPECT_EQ(kept(), (Lines{"a,13800138000", "b"}));
+    EXPECT_EQ(removed(), (Lines{"old"}));
+  }
+  // Custom mode looks at no carrier: the table is not read.
+  host.setText(kCarrierTableSetting, "");
+  host.setChecked("选择框23", true);
+  host.setText("编辑框35", "138");
+  run({"a,13800138000", "b"});
+  EXPECT_EQ(kept(), (Lines{"a,13800138000"}));
 }
 
 }  // namespace

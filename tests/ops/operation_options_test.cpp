@@ -8,6 +8,7 @@
 
 #include "core/columns.h"
 #include "core/command_option.h"
+#include "ops/carrier_table_file.h"
 #include "ops/operation_table.h"
 
 namespace quorvan {
@@ -51,12 +52,14 @@ Reach controlsOfTheWindow() {
 
 TEST(OperationOptions, EveryEditBoxIsFilledByExactlyOneOption) {
   const Reach reach = reachOfAllOptions();
-  const Reach window = controlsOfTheWindow();
-  EXPECT_EQ(reach.valueBoxes, window.valueBoxes);
+  Reach window = controlsOfTheWindow();
   // The window as it stands: "编辑框1" ... "编辑框36".
   EXPECT_EQ(window.valueBoxes.size(), 36u);
   for (int n = 1; n <= 36; ++n)
     EXPECT_EQ(window.valueBoxes.count("编辑框" + std::to_string(n)), 1u);
+  // And the one setting no box shows: the window takes its carrier table from the data folder.
+  window.valueBoxes[std::string(kCarrierTableSetting)] = 1;
+  EXPECT_EQ(reach.valueBoxes, window.valueBoxes);
 }
 
 TEST(OperationOptions, EveryCheckBoxCanBeTicked) {

@@ -18,6 +18,7 @@
 #include "core/engine_state.h"
 #include "core/job_runner.h"
 #include "io/merge_split.h"
+#include "ops/carrier_table_file.h"
 #include "ops/column_edit.h"
 #include "ops/column_sort.h"
 #include "ops/dedupe.h"
@@ -254,9 +255,18 @@ TEST(OperationTable, EveryFormNameIsUsedOnce) {
 }
 
 // The controls of the operation's own panel, and the delimiter box every operation may read.
+// A setting the batch tool gives that no control of the window shows: the window takes the
+// carrier table from its data folder instead.
+bool isSettingWithoutControl(std::string_view box) { return box == kCarrierTableSetting; }
+
 std::set<std::string_view> reachableControls(const OperationDescriptor& operation) {
   std::set<std::string_view> names{kDelimiterBoxName};
   for (const ControlSpec& control : operation.panel->controls) names.insert(control.formName);
+  for (const CommandOption& option : operation.options) {
+    for (const OptionValue& value : option.values) {
+      if (isSettingWithoutControl(value.box)) names.insert(value.box);
+    }
+  }
   return names;
 }
 
@@ -286,7 +296,7 @@ TEST(OperationTable, EveryOptionSetsControlsOfItsOwnPanel) {
         EXPECT_EQ(control->kind, ControlKind::CheckBox) << box;
       }
       for (const OptionValue& value : option.values) {
-        if (value.box.empty()) continue;
+        if (value.box.empty() || isSettingWithoutControl(value.box)) continue;
         const ControlSpec* box = findControl(panel, value.box);
         ASSERT_NE(box, nullptr) << value.box;
         ASSERT_EQ(box->kind, ControlKind::Edit) << value.box;

@@ -25,10 +25,20 @@ same() {
 file=examples/mobile-numbers.txt
 same unique.txt awk -F, '!seen[$1]++' "$file"
 same repeated.txt awk -F, 'seen[$1]++' "$file"
-same china-mobile.txt awk -F, 'BEGIN {
-    n = split("134 135 136 137 138 139 147 148 150 151 152 157 158 159 172 178 182 183 184 187 188 198", p, " ")
-    for (i = 1; i <= n; i++) mobile[p[i]] = 1 }
-  length($1) == 11 && $1 ~ /^[0-9]+$/ && (substr($1, 1, 3) in mobile)' unique.txt
+# The segments of the built-in table (none of them inside another carrier's segment).
+segments() {
+  awk -F, -v carrier="$1" 'BEGIN {
+    split("134 135 136 137 138 139 147 148 150 151 152 157 158 159 165 1703 1705 1706 172 178 182 183 184 187 188 195 197 198", m, " ")
+    split("133 149 153 162 1700 1701 1702 173 174 177 180 181 189 190 191 193 199", t, " ")
+    for (i in m) if (carrier == "mobile") s[m[i]] = 1
+    for (i in t) if (carrier == "telecom") s[t[i]] = 1
+    if (carrier == "telecom") s["1740"] = 1 }
+  length($1) == 11 && $1 ~ /^[0-9]+$/ && (substr($1, 1, 3) in s || substr($1, 1, 4) in s)' "$2"
+}
+same china-mobile.txt segments mobile unique.txt
+grep -q '^17067988413,' china-mobile.txt || fail "china-mobile.txt misses a number of segment 1706"
+same china-telecom.txt segments telecom unique.txt
+grep -qx '1740,电信   # added by hand' carriers.txt || fail "carriers.txt misses the added line"
 same large.txt awk -F, '!($4 + 0 < 100)' unique.txt
 same sorted.txt sort -u "$file"
 # Equal amounts may come in any order: the same lines, amounts never rising.
@@ -42,5 +52,5 @@ awk -F, 'NR > 1 && $4 + 0 > last + 0 { bad = 1 } { last = $4 } END { exit bad }'
 same <(cat parts/1_unique.txt parts/2_unique.txt parts/3_unique.txt) cat unique.txt
 n=$(wc -l < unique.txt)
 [ "$(wc -l < parts/1_unique.txt)" = $((n / 3)) ] || fail "part 1 holds $(wc -l < parts/1_unique.txt) lines"
-[ -s china-mobile.txt ] && [ -s repeated.txt ] && [ -s large.txt ] || fail "an example wrote nothing"
+[ -s china-mobile.txt ] && [ -s china-telecom.txt ] && [ -s repeated.txt ] && [ -s large.txt ] || fail "an example wrote nothing"
 finish
