@@ -32,12 +32,19 @@ using platform::StandardStream;
 Text standardInputName() { return gbk("标准输入"); }
 Text standardOutputName() { return gbk("标准输出"); }
 
-// The caption of the button that starts `body` ("导入", "导出").
-std::string_view fileJobCaption(JobBody body) {
+// The caption of the button that starts `steps` ("导入", "导出").
+std::string_view fileJobCaption(const JobSteps& steps) {
   for (const auto& job : fileJobTable()) {
-    if (job.body == body) return job.caption;
+    if (job.steps.body == steps.body) return job.caption;
   }
   return {};
+}
+
+// "导入" with standard input for its file: no dialog, no file name.
+JobOutcome importStandardInput(Job& job) {
+  platform::InputFile file;
+  file.openStandardInput();
+  return importFromFile(job, standardInputName(), file);
 }
 
 // The exit status a job's outcome calls for.
@@ -250,18 +257,17 @@ int run(const BatchRequest& request, Console& console) {
   // "导入": the window's import job, its dialog answered with INPUT.
   state.store.importEncoding = request.encoding;
   state.store.setProgress(0);
-  console.beginPhase(fileJobCaption(ImportLines), state.store.progressPercent);
+  console.beginPhase(fileJobCaption(kImportSteps), state.store.progressPercent);
   JobOutcome imported;
   {
     Job job(state, host, FrameKind::File);
     if (request.input) {
-      imported = runJobBody(job, ImportLines);
+      imported = runJob(job, kImportSteps);
     } else {
-      imported = runJobBody(job, [](Job& job) {
-        platform::InputFile file;
-        file.openStandardInput();
-        return importFromFile(job, standardInputName(), file);
-      });
+      JobSteps fromStandardInput = kImportSteps;
+      fromStandardInput.before = nullptr;
+      fromStandardInput.body = importStandardInput;
+      imported = runJob(job, fromStandardInput);
       // Standard input has no file name to give the split parts.
       state.store.lastImportedPath.clear();
     }
@@ -293,8 +299,8 @@ int run(const BatchRequest& request, Console& console) {
     }
     JobOutcome outcome;
     {
-      Job job(state, *hosts[i], entry.frame);
-      outcome = runJobBody(job, entry.body);
+      Job job(state, *hosts[i], entry.steps.frame);
+      outcome = runJob(job, entry.steps);
     }
     console.endPhase();
     // A refusal the window makes without a word is said here.
@@ -310,7 +316,7 @@ int run(const BatchRequest& request, Console& console) {
   if (removed) sinks.push_back(removed.get());
   if (result) sinks.push_back(result.get());
   state.store.setProgress(0);
-  console.beginPhase(fileJobCaption(ExportLines), state.store.progressPercent);
+  console.beginPhase(fileJobCaption(kExportSteps), state.store.progressPercent);
   for (LineSink* sink : sinks) {
     const LineList& lines =
         sink == removed.get() ? state.store.removedLines : state.store.workingLines;

@@ -1,5 +1,6 @@
 #pragma once
-// The job frame: the fixed steps around every job, in the order the window must see them.
+// The job frame: the fixed steps around every job, in the order the window must see them. The
+// runner (core/job_runner.h) takes them; a body never does.
 #include "core/job.h"
 
 namespace quorvan {
@@ -19,7 +20,7 @@ void openJobFrame(Job& job, bool clearList = true);
 // it), and enables the five controls when no other job holds them.
 void closeJobFrame(Job& job, bool restoreCount = true);
 // Shows the outcome's message (unless it is empty or a silent refusal), with the icon its kind
-// calls for, and returns the outcome: the last step of a body, after its frame is closed.
+// calls for, and returns the outcome: the runner's last step, after the frame is closed.
 JobOutcome announce(Job& job, JobOutcome outcome);
 // "注意：内存不足，数据未改变！"
 const Text& outOfMemoryMessage();

@@ -64,6 +64,10 @@ class JobHost {
   // The user's own data folder (GBK; it may not exist yet), where the removed-lines file goes
   // when the program's folder cannot take it; the empty text when the host has none.
   virtual Text userDataFolder() { return {}; }
+  // A job of this host begins, and has made its last call of the host: the window counts the
+  // jobs running so that it can wait for the last one before it goes away.
+  virtual void jobBegins() {}
+  virtual void jobEnds() {}
 };
 
 }  // namespace quorvan

@@ -1,6 +1,8 @@
 #include "core/job_runner.h"
 
 #include <new>
+#include <optional>
+#include <utility>
 
 #include "core/data_texts.h"
 #include "core/job_frame.h"
@@ -9,9 +11,56 @@
 
 namespace quorvan {
 
-JobOutcome runJobBody(Job& job, JobBody body) {
+namespace {
+
+void openFrame(Job& job, const JobSteps& steps) {
+  if (steps.list == ListOnOpen::ClearBeforeControls) job.emptyListView();
+  switch (steps.frame) {
+    case FrameKind::Job:
+      openJobFrame(job, false);
+      break;
+    case FrameKind::File:
+      openFileFrame(job);
+      break;
+    case FrameKind::None:
+      break;
+  }
+  if (steps.list == ListOnOpen::Clear && steps.frame != FrameKind::None) job.emptyListView();
+}
+
+void closeFrame(Job& job, const JobSteps& steps) {
+  if (steps.frame == FrameKind::Job)
+    closeJobFrame(job, steps.count == CountOnClose::Restore || job.listEmptied());
+  if (steps.frame == FrameKind::File) closeFileFrame(job);
+}
+
+// Counts the job as running on its host from its first step to its last touch of the host.
+class RunningOnHost {
+ public:
+  explicit RunningOnHost(JobHost& host) : host_(host) { host_.jobBegins(); }
+  ~RunningOnHost() { host_.jobEnds(); }
+  RunningOnHost(const RunningOnHost&) = delete;
+  RunningOnHost& operator=(const RunningOnHost&) = delete;
+
+ private:
+  JobHost& host_;
+};
+
+}  // namespace
+
+JobOutcome runJob(Job& job, const JobSteps& steps) {
+  RunningOnHost running(job.host);
   try {
-    return body(job);
+    if (steps.before) {
+      if (std::optional<JobOutcome> stop = steps.before(job)) {
+        leaveWithoutFrame(job);
+        return announce(job, std::move(*stop));
+      }
+    }
+    openFrame(job, steps);
+    JobOutcome outcome = steps.body(job);
+    closeFrame(job, steps);
+    return announce(job, std::move(outcome));
   } catch (const std::bad_alloc&) {
     // Scratch lists of the comparison jobs: a job that stopped halfway leaves none behind.
     job.state.compareList.clear();
@@ -34,22 +83,21 @@ JobOutcome runJobBody(Job& job, JobBody body) {
   }
 }
 
-bool startJob(EngineState& state, JobHost& host, JobBody body, FrameKind frame) {
+bool startJob(EngineState& state, JobHost& host, const JobSteps& steps) {
   if (state.gate.busy()) return false;
   state.gate.acquire();
-  disableForStart(host, frame);
+  disableForStart(host, steps.frame);
   state.gate.threadStarting();
-  bool started = WorkerThread::startDetached([&state, &host, body, frame] {
+  bool started = WorkerThread::startDetached([&state, &host, steps] {
     {
-      Job job(state, host, frame, true);
-      runJobBody(job, body);
-      leaveWithoutFrame(job);  // a body that stopped before its frame gives the controls back
+      Job job(state, host, steps.frame, true);
+      runJob(job, steps);
     }
     state.gate.threadDone();  // the last touch of the state
   });
   if (!started) {
     state.gate.threadDone();
-    Job job(state, host, frame, true);
+    Job job(state, host, steps.frame, true);
     leaveWithoutFrame(job);
   }
   return started;
@@ -65,11 +113,11 @@ void dispatchOperation(EngineState& state, JobHost& host,
       host.showMessage(unencodableTextMessage(), MessageIcon::Error);
       return;
     }
-    if (entry.frame == FrameKind::None) {
+    if (entry.steps.frame == FrameKind::None) {
       Job job(state, host, FrameKind::None);
-      runJobBody(job, entry.body);
+      runJob(job, entry.steps);
     } else {
-      startJob(state, host, entry.body, entry.frame);
+      startJob(state, host, entry.steps);
     }
     return;
   }

@@ -6,15 +6,17 @@
 
 namespace quorvan {
 
-// Runs a body and returns how it ended. The one place where running out of memory is caught for
-// every job: the bodies change the lines only once they hold all the memory the change needs,
-// so the frame is closed, the lines are shown as they were, and the user is told.
-JobOutcome runJobBody(Job& job, JobBody body);
+// Runs a job's steps and returns how it ended: the check before the frame (a refusal gives the
+// controls back before its message), the frame opened, the body, the frame closed, the closing
+// message. The one place where running out of memory is caught for every job: the bodies change
+// the lines only once they hold all the memory the change needs, so the frame is closed, the
+// lines are shown as they were, and the user is told.
+JobOutcome runJob(Job& job, const JobSteps& steps);
 
 // Called on the window thread. Refused (false) while another job holds the controls. Otherwise
 // the controls of the job's frame are disabled before its thread starts, so a second press
-// cannot start a second job; the body then runs on a new detached thread.
-bool startJob(EngineState& state, JobHost& host, JobBody body, FrameKind frame);
+// cannot start a second job; the steps then run on a new detached thread.
+bool startJob(EngineState& state, JobHost& host, const JobSteps& steps);
 
 // Disables the controls that a job of this frame holds (the first step of startJob).
 void disableForStart(JobHost& host, FrameKind frame);

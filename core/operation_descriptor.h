@@ -37,10 +37,10 @@ enum class OperationKind {
 struct OperationDescriptor {
   OperationKind kind{};
   RadioButton radio{};
-  const Panel* panel = nullptr;      // the settings panel its radio button shows
-  std::string_view command{};        // name of the batch tool's operation ("sort")
-  FrameKind frame = FrameKind::Job;  // FrameKind::None: runs on the window thread, no frame
-  JobBody body = nullptr;
+  const Panel* panel = nullptr;  // the settings panel its radio button shows
+  std::string_view command{};    // name of the batch tool's operation ("sort")
+  // How the runner runs it; FrameKind::None runs on the window thread, without a frame.
+  JobSteps steps{};
   // The batch tool's arguments and options, positional arguments in order; each one sets
   // controls of `panel`.
   std::span<const CommandOption> options{};
@@ -52,7 +52,7 @@ struct OperationDescriptor {
 struct FileJobEntry {
   std::string_view button;  // form name ("按钮1")
   std::string_view caption;
-  JobBody body;
+  JobSteps steps;
 };
 
 }  // namespace quorvan

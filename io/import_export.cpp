@@ -1,7 +1,6 @@
 #include "io/import_export.h"
 
 #include "core/date_time_text.h"
-#include "core/job_frame.h"
 #include "core/numbers.h"
 #include "io/counted_reading.h"
 #include "io/file_messages.h"
@@ -15,24 +14,33 @@ const Text& textFileFilter() {
   return filter;
 }
 
-JobOutcome ImportLines(Job& job) {
+namespace {
+
+// The file dialog, before the frame opens; a cancel ends the job without a word.
+std::optional<JobOutcome> chooseFileToImport(Job& job) {
   FileDialogRequest request;
   request.save = false;
   request.filter = textFileFilter();
   std::optional<Text> chosen = job.host.chooseFile(request);
-  if (!chosen) {
-    leaveWithoutFrame(job);
-    return JobOutcome::done();
-  }
-  platform::InputFile file;
-  file.open(*chosen);
-  return importFromFile(job, *chosen, file);
+  if (!chosen) return JobOutcome::done();
+  job.chosenFile = std::move(*chosen);
+  return std::nullopt;
 }
 
-JobOutcome importFromFile(Job& job, TextView path, platform::InputFile& file) {
-  job.host.clearItems();
-  openFileFrame(job);
+JobOutcome ImportLines(Job& job) {
+  platform::InputFile file;
+  file.open(job.chosenFile);
+  return importFromFile(job, job.chosenFile, file);
+}
 
+}  // namespace
+
+const JobSteps kImportSteps{.frame = FrameKind::File,
+                            .before = chooseFileToImport,
+                            .list = ListOnOpen::ClearBeforeControls,
+                            .body = ImportLines};
+
+JobOutcome importFromFile(Job& job, TextView path, platform::InputFile& file) {
   LineList lines;
   ReadOutcome outcome;
   if (!file.isOpen()) {
@@ -49,8 +57,7 @@ JobOutcome importFromFile(Job& job, TextView path, platform::InputFile& file) {
     lines.clear();
     job.store.setProgress(100);
     job.host.setItemCount(job.store.workingLines.count());
-    closeFileFrame(job);
-    return announce(job, readFailure(path, outcome));
+    return readFailure(path, outcome);
   }
 
   job.store.lastImportedPath = path;
@@ -60,41 +67,39 @@ JobOutcome importFromFile(Job& job, TextView path, platform::InputFile& file) {
   const int32_t n = job.store.workingLines.count();
   job.store.setProgress(100);
   job.host.setItemCount(n);
-  closeFileFrame(job);
   const Text message = gbk("导入完毕，总数：") + numberToText(n) + gbk(" 行！") +
                        encodingNote(outcome.found) + stoppedEarlyNote(outcome);
-  return announce(job, outcome.kind == ReadOutcome::Kind::StoppedEarly ? JobOutcome::warned(message)
-                                                                       : JobOutcome::done(message));
+  return outcome.kind == ReadOutcome::Kind::StoppedEarly ? JobOutcome::warned(message)
+                                                         : JobOutcome::done(message);
 }
 
-JobOutcome ExportLines(Job& job) {
-  if (job.store.workingLines.empty()) {
-    leaveWithoutFrame(job);
-    return JobOutcome::done();
-  }
+namespace {
+
+// No lines: nothing to export, and no dialog. Otherwise the dialog, before the frame opens.
+std::optional<JobOutcome> chooseFileToExport(Job& job) {
+  if (job.store.workingLines.empty()) return JobOutcome::done();
   FileDialogRequest request;
   request.save = true;
   request.defaultExtension = Text("txt");
   std::optional<Text> chosen = job.host.chooseFile(request);
-  if (!chosen) {
-    leaveWithoutFrame(job);
-    return JobOutcome::done();
-  }
-  openFileFrame(job);
+  if (!chosen) return JobOutcome::done();
+  job.chosenFile = std::move(*chosen);
+  return std::nullopt;
+}
+
+JobOutcome ExportLines(Job& job) {
   std::string reason;
-  bool written = writeLinesToFile(*chosen, job.store.workingLines, job.store.byteOrderMark,
+  bool written = writeLinesToFile(job.chosenFile, job.store.workingLines, job.store.byteOrderMark,
                                   job.store.progressPercent, reason);
-  closeFileFrame(job);
-  return announce(job,
-                  written ? JobOutcome::done(gbk("导出完毕！")) : writeFailure(*chosen, reason));
+  return written ? JobOutcome::done(gbk("导出完毕！")) : writeFailure(job.chosenFile, reason);
+}
+
+std::optional<JobOutcome> anyRemovedLines(Job& job) {
+  if (job.store.removedLines.empty()) return JobOutcome::done();
+  return std::nullopt;
 }
 
 JobOutcome WriteRemovedLines(Job& job) {
-  if (job.store.removedLines.empty()) {
-    leaveWithoutFrame(job);
-    return JobOutcome::done();
-  }
-  openFileFrame(job);
   const Text name = dateTimeToText(platform::currentTime()) + ".txt";
   const Text programFolder = platform::programDirectory();
   // An installed program's folder is not the user's to write: the file then goes to the
@@ -107,13 +112,23 @@ JobOutcome WriteRemovedLines(Job& job) {
   bool written = (dataFolder.empty() || platform::createFolders(dataFolder, reason)) &&
                  writeLinesToFile(path, job.store.removedLines, job.store.byteOrderMark,
                                   job.store.progressPercent, reason);
-  closeFileFrame(job);
-  if (!written) return announce(job, writeFailure(path, reason));
+  if (!written) return writeFailure(path, reason);
   // The usual words, then where "the program's folder" is; the window offers to open it.
   const Text message = dataFolder.empty()
                            ? gbk("文件已经写出到程序目录下的 ") + name + gbk("\n完整路径：") + path
                            : gbk("程序目录无法写入，文件已经写出到 ") + path;
-  return announce(job, JobOutcome::written(message, folder));
+  return JobOutcome::written(message, folder);
 }
+
+}  // namespace
+
+const JobSteps kExportSteps{.frame = FrameKind::File,
+                            .before = chooseFileToExport,
+                            .list = ListOnOpen::Keep,
+                            .body = ExportLines};
+const JobSteps kWriteRemovedLinesSteps{.frame = FrameKind::File,
+                                       .before = anyRemovedLines,
+                                       .list = ListOnOpen::Keep,
+                                       .body = WriteRemovedLines};
 
 }  // namespace quorvan

@@ -61,9 +61,6 @@ bool mergeOneFile(Job& job, TextView path, ReadOutcome& outcome) {
 }  // namespace
 
 JobOutcome MergeFiles(Job& job) {
-  job.host.clearItems();
-  openJobFrame(job, false);
-
   Text unreadable;
   Text stoppedEarly;
   const Text listed = job.host.controlText(kMergeFilesBox);
@@ -92,8 +89,7 @@ JobOutcome MergeFiles(Job& job) {
         takeBack.armed = false;
         job.store.setProgress(100);
         job.host.setItemCount(before);
-        closeJobFrame(job);
-        return announce(job, readFailure(path, outcome));
+        return readFailure(path, outcome);
       }
       unreadable += '\n';
       unreadable.append(path);
@@ -118,8 +114,7 @@ JobOutcome MergeFiles(Job& job) {
   // From here on nothing allocates: the merged lines stay.
   takeBack.armed = false;
   job.host.setControlText(kMergeFilesBox, TextView());
-  closeJobFrame(job);
-  return announce(job, std::move(closing));
+  return closing;
 }
 
 namespace {
@@ -135,27 +130,26 @@ Text splitPartPath(TextView folder, int32_t number, TextView importedPath) {
   return partPath(folder, number, fileNameOf(importedPath));
 }
 
+namespace {
+
+// Before the frame opens. No folder chosen ends silently; a folder that is gone is reported when
+// its first part cannot be created, like any folder that cannot take the parts.
+std::optional<JobOutcome> checkSplit(Job& job) {
+  const int32_t parts = integerInBox(job.host, kSplitPartsBox);
+  if (parts <= 0) return JobOutcome::refusedSilently(gbk("注意：分割份数错误！"));
+  if (job.host.controlText(kSplitFolderBox).empty())
+    return JobOutcome::refusedSilently(gbk("注意：没有写出目录！"));
+  if (job.store.workingLines.count() < parts) return JobOutcome::refused(gbk("欲分割的数据不足！"));
+  return std::nullopt;
+}
+
+}  // namespace
+
 JobOutcome SplitExport(Job& job) {
   const int32_t parts = integerInBox(job.host, kSplitPartsBox);
   const Text folder = job.host.controlText(kSplitFolderBox);
-  // No folder chosen ends silently; a folder that is gone is reported when its first part
-  // cannot be created, like any folder that cannot take the parts.
-  if (parts <= 0) {
-    leaveWithoutFrame(job);
-    return JobOutcome::refusedSilently(gbk("注意：分割份数错误！"));
-  }
-  if (folder.empty()) {
-    leaveWithoutFrame(job);
-    return JobOutcome::refusedSilently(gbk("注意：没有写出目录！"));
-  }
   const LineList& lines = job.store.workingLines;
   const int32_t n = lines.count();
-  if (n < parts) {
-    leaveWithoutFrame(job);
-    return announce(job, JobOutcome::refused(gbk("欲分割的数据不足！")));
-  }
-  // The job only reads the lines, so the list view keeps its rows.
-  openJobFrame(job, false);
 
   const int32_t per = integerPart(double(n) / double(parts));
   const TextView importedName = fileNameOf(job.store.lastImportedPath);
@@ -206,11 +200,9 @@ JobOutcome SplitExport(Job& job) {
   }
   finished.clear();  // removes the temporary files of parts that were not published
 
-  closeJobFrame(job, false);
-  if (outOfMemory)
-    return announce(job, JobOutcome::outOfMemory(cannotWriteMessage(failedPath, reason)));
-  return announce(job, failedPath.empty() ? JobOutcome::done(gbk("导出完毕！"))
-                                          : writeFailure(failedPath, reason));
+  if (outOfMemory) return JobOutcome::outOfMemory(cannotWriteMessage(failedPath, reason));
+  return failedPath.empty() ? JobOutcome::done(gbk("导出完毕！"))
+                            : writeFailure(failedPath, reason);
 }
 
 namespace {
@@ -266,8 +258,7 @@ const OperationDescriptor kMergeFilesOperation{
     .radio = {"单选框5", "合并文件", {466, 48, 93, 16}},
     .panel = &kMergePanel,
     .command = "merge",
-    .frame = FrameKind::Job,
-    .body = MergeFiles,
+    .steps = {.frame = FrameKind::Job, .list = ListOnOpen::ClearBeforeControls, .body = MergeFiles},
     .options = kMergeOptions,
 };
 
@@ -276,8 +267,12 @@ const OperationDescriptor kSplitExportOperation{
     .radio = {"单选框18", "分割导出", {728, 72, 111, 16}},
     .panel = &kSplitPanel,
     .command = "split",
-    .frame = FrameKind::Job,
-    .body = SplitExport,
+    // The job only reads the lines, so the list view keeps its rows.
+    .steps = {.frame = FrameKind::Job,
+              .before = checkSplit,
+              .list = ListOnOpen::Keep,
+              .count = CountOnClose::RestoreIfEmptied,
+              .body = SplitExport},
     .options = kSplitOptions,
     .writesItsOwnFiles = true,
 };

@@ -6,20 +6,12 @@
 
 #include "core/columns.h"
 #include "core/data_texts.h"
-#include "core/job_frame.h"
 #include "core/numbers.h"
 #include "core/text_primitives.h"
 #include "ops/line_rewrite.h"
 
 namespace quorvan {
 namespace {
-
-// Ends a job whose settings were refused: nothing changed, the message (if the window gives
-// one) after the controls are usable again.
-JobOutcome refuse(Job& job, JobOutcome refusal) {
-  closeJobFrame(job);
-  return announce(job, std::move(refusal));
-}
 
 // The columns joined by the delimiter (as joinColumns joins them), written straight into the
 // arena.
@@ -43,7 +35,7 @@ TextView storeJoined(std::span<const TextView> columns, TextView delimiter, Text
 // An edit makes a line longer by at most `growth` bytes (joining drops delimiters, never adds).
 template <class MakeEdit>
 JobOutcome editColumns(Job& job, TextView delimiter, size_t growth, MakeEdit makeEdit) {
-  job.host.clearItems();
+  job.emptyListView();
   rewriteLinesInParallel(job.store, growth, [&] {
     return [delimiter, encoding = job.store.encoding, edit = makeEdit(),
             columns = std::vector<TextView>()](
@@ -53,7 +45,6 @@ JobOutcome editColumns(Job& job, TextView delimiter, size_t growth, MakeEdit mak
       return storeJoined(columns, delimiter, arena);
     };
   });
-  closeJobFrame(job);
   return JobOutcome::done();
 }
 
@@ -62,13 +53,12 @@ int32_t columnNumber(Job& job, std::string_view box) { return integerInBox(job.h
 }  // namespace
 
 JobOutcome SwapColumns(Job& job) {
-  openJobFrame(job, false);
   const Text delimiter = dataText(job, kDelimiterBoxName);
   const int32_t a = columnNumber(job, kSwapFirstColumnBox);
   const int32_t b = columnNumber(job, kSwapSecondColumnBox);
-  if (delimiter.empty()) return refuse(job, JobOutcome::refused(noDelimiterMessage()));
-  if (a < 1 || b < 1) return refuse(job, JobOutcome::refusedSilently(badColumnMessage()));
-  if (a == b) return refuse(job, JobOutcome::refusedSilently(gbk("注意：两个列位置相同！")));
+  if (delimiter.empty()) return JobOutcome::refused(noDelimiterMessage());
+  if (a < 1 || b < 1) return JobOutcome::refusedSilently(badColumnMessage());
+  if (a == b) return JobOutcome::refusedSilently(gbk("注意：两个列位置相同！"));
   const size_t needed = size_t(std::max(a, b));
   return editColumns(job, delimiter, 0, [&] {
     return [needed, a, b](std::vector<TextView>& columns) {
@@ -80,11 +70,10 @@ JobOutcome SwapColumns(Job& job) {
 }
 
 JobOutcome DeleteColumn(Job& job) {
-  openJobFrame(job, false);
   const Text delimiter = dataText(job, kDelimiterBoxName);
   const int32_t a = columnNumber(job, kDeleteColumnBox);
-  if (delimiter.empty()) return refuse(job, JobOutcome::refused(noDelimiterMessage()));
-  if (a < 1) return refuse(job, JobOutcome::refusedSilently(badColumnMessage()));
+  if (delimiter.empty()) return JobOutcome::refused(noDelimiterMessage());
+  if (a < 1) return JobOutcome::refusedSilently(badColumnMessage());
   return editColumns(job, delimiter, 0, [&] {
     return [a](std::vector<TextView>& columns) {
       // A line of one column keeps it: deleting would leave nothing of the record.
@@ -96,13 +85,11 @@ JobOutcome DeleteColumn(Job& job) {
 }
 
 JobOutcome AppendSuffix(Job& job) {
-  openJobFrame(job, false);
   const Text delimiter = dataText(job, kDelimiterBoxName);
   const int32_t a = columnNumber(job, kSuffixColumnBox);
   const Text suffix = dataText(job, kSuffixTextBox);
-  if (delimiter.empty() || suffix.empty())
-    return refuse(job, JobOutcome::refused(noDelimiterOrSuffixMessage()));
-  if (a < 1) return refuse(job, JobOutcome::refusedSilently(badColumnMessage()));
+  if (delimiter.empty() || suffix.empty()) return JobOutcome::refused(noDelimiterOrSuffixMessage());
+  if (a < 1) return JobOutcome::refusedSilently(badColumnMessage());
   return editColumns(job, delimiter, suffix.size(), [&] {
     return [a, &suffix, extended = Text()](std::vector<TextView>& columns) mutable {
       if (columns.size() < size_t(a)) return false;
@@ -179,8 +166,7 @@ const OperationDescriptor kSwapColumnsOperation{
     .radio = {"单选框3", "列交换位置", {133, 73, 93, 16}},
     .panel = &kSwapPanel,
     .command = "swap",
-    .frame = FrameKind::Job,
-    .body = SwapColumns,
+    .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = SwapColumns},
     .options = kSwapOptions,
 };
 
@@ -189,8 +175,7 @@ const OperationDescriptor kDeleteColumnOperation{
     .radio = {"单选框4", "指定列删除", {232, 24, 93, 16}},
     .panel = &kDeletePanel,
     .command = "delete-column",
-    .frame = FrameKind::Job,
-    .body = DeleteColumn,
+    .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = DeleteColumn},
     .options = kDeleteOptions,
 };
 
@@ -199,8 +184,7 @@ const OperationDescriptor kAppendSuffixOperation{
     .radio = {"单选框2", "指定列添加后缀", {331, 24, 111, 16}},
     .panel = &kSuffixPanel,
     .command = "suffix",
-    .frame = FrameKind::Job,
-    .body = AppendSuffix,
+    .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = AppendSuffix},
     .options = kSuffixOptions,
 };
 

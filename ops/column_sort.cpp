@@ -11,7 +11,6 @@
 #include "core/compare_text.h"
 #include "core/data_texts.h"
 #include "core/fast_sort.h"
-#include "core/job_frame.h"
 #include "core/numbers.h"
 #include "core/progress.h"
 #include "core/shell_order.h"
@@ -139,22 +138,21 @@ void shellSortPacked(EngineState& state, std::vector<Key>& keys, bool descending
 
 }  // namespace
 
+// Settings are checked before the frame opens, so a refusal leaves the window as it was.
+std::optional<JobOutcome> checkColumnSort(Job& job) {
+  if (dataText(job, kDelimiterBoxName).empty() || integerInBox(job.host, kColumnSortColumnBox) < 1)
+    return JobOutcome::refused(noDelimiterOrBadColumnMessage());
+  return std::nullopt;
+}
+
 JobOutcome SortByColumn(Job& job) {
-  // Settings are checked before the frame opens, so a refusal leaves the window as it was.
   const Text delimiter = dataText(job, kDelimiterBoxName);
   const int32_t column = integerInBox(job.host, kColumnSortColumnBox);
-  if (delimiter.empty() || column < 1) {
-    leaveWithoutFrame(job);
-    return announce(job, JobOutcome::refused(noDelimiterOrBadColumnMessage()));
-  }
-  openJobFrame(job);
 
   ColumnSortWork work(job.state, job.host.isChecked(kColumnSortNumericBox));
   const bool descending = job.host.isChecked(kColumnSortDescendingBox);
-  if (!extractKeys(work, delimiter, column)) {
-    closeJobFrame(job);
-    return announce(job, JobOutcome::outOfMemory(gbk("注意：内存不足，无法排序！")));
-  }
+  if (!extractKeys(work, delimiter, column))
+    return JobOutcome::outOfMemory(gbk("注意：内存不足，无法排序！"));
 
   SortState& sort = job.state.sort;
   sort.count = job.store.workingLines.count();
@@ -173,8 +171,6 @@ JobOutcome SortByColumn(Job& job) {
   } else {
     sortByRanks(work, descending);
   }
-
-  closeJobFrame(job);
   return JobOutcome::done();
 }
 
@@ -204,8 +200,7 @@ const OperationDescriptor kSortByColumnOperation{
     .radio = {"单选框17", "列排序", {728, 48, 111, 16}},
     .panel = &kPanel,
     .command = "sort-column",
-    .frame = FrameKind::Job,
-    .body = SortByColumn,
+    .steps = {.frame = FrameKind::Job, .before = checkColumnSort, .body = SortByColumn},
     .options = kOptions,
 };
 

@@ -8,7 +8,6 @@
 #include "core/columns.h"
 #include "core/data_texts.h"
 #include "core/duplicate_table.h"
-#include "core/job_frame.h"
 #include "core/numbers.h"
 #include "core/progress.h"
 #include "ops/general_panel.h"
@@ -37,15 +36,9 @@ LineList takeMarkedLines(LineList& lines, const std::vector<bool>& marks, JobOut
   return removed;
 }
 
-JobOutcome finish(Job& job, JobOutcome closing) {
-  closeJobFrame(job);
-  return announce(job, std::move(closing));
-}
-
 }  // namespace
 
 JobOutcome RemoveDuplicates(Job& job) {
-  openJobFrame(job);
   LineStore& store = job.store;
   LineList& lines = store.workingLines;
   const int32_t n = lines.count();
@@ -60,17 +53,13 @@ JobOutcome RemoveDuplicates(Job& job) {
     store.setProgress(80);
     store.removedLines = std::move(removed);
   }
-  return finish(job, std::move(closing));
+  return closing;
 }
 
 JobOutcome RemoveDuplicatesByColumn(Job& job) {
-  openJobFrame(job);
   const int32_t column = integerInBox(job.host, kColumnBoxName);
   const Text delimiter = dataText(job, kDelimiterBoxName);
-  if (column < 1 || delimiter.empty()) {
-    closeJobFrame(job);
-    return announce(job, JobOutcome::refused(noDelimiterOrBadColumnMessage()));
-  }
+  if (column < 1 || delimiter.empty()) return JobOutcome::refused(noDelimiterOrBadColumnMessage());
 
   LineStore& store = job.store;
   LineList& lines = store.workingLines;
@@ -92,7 +81,7 @@ JobOutcome RemoveDuplicatesByColumn(Job& job) {
     store.setProgress(95);
     store.removedLines = std::move(removed);
   }
-  return finish(job, std::move(closing));
+  return closing;
 }
 
 namespace {
@@ -118,8 +107,7 @@ const OperationDescriptor kRemoveDuplicatesOperation{
     .radio = {"单选框1", "剔除重复", {133, 25, 128, 16}},
     .panel = &kGeneralPanel,
     .command = "dedupe",
-    .frame = FrameKind::Job,
-    .body = RemoveDuplicates,
+    .steps = {.frame = FrameKind::Job, .body = RemoveDuplicates},
 };
 
 const OperationDescriptor kRemoveDuplicatesByColumnOperation{
@@ -127,8 +115,7 @@ const OperationDescriptor kRemoveDuplicatesByColumnOperation{
     .radio = {"单选框11", "剔除重复(按列对比)", {331, 73, 135, 16}},
     .panel = &kByColumnPanel,
     .command = "dedupe",
-    .frame = FrameKind::Job,
-    .body = RemoveDuplicatesByColumn,
+    .steps = {.frame = FrameKind::Job, .body = RemoveDuplicatesByColumn},
     .options = kByColumnOptions,
 };
 

@@ -3,7 +3,6 @@
 #include "core/columns.h"
 #include "core/compare_text.h"
 #include "core/data_texts.h"
-#include "core/job_frame.h"
 #include "core/numbers.h"
 #include "core/text_primitives.h"
 #include "ops/line_removal.h"
@@ -127,7 +126,6 @@ bool passesFilter(TextView value, const FilterSettings& s) {
 
 JobOutcome FilterLines(Job& job) {
   // The settings are checked before the list view is emptied.
-  openJobFrame(job, false);
   JobOutcome refusal;
   const std::optional<ColumnChoice> choice = readColumnChoice(job, kColumnBox, refusal);
   if (!choice) return refusal;
@@ -227,8 +225,7 @@ const OperationDescriptor kFilterLinesOperation{
     .radio = {"单选框10", "筛选数据", {466, 24, 87, 16}},
     .panel = &kPanel,
     .command = "filter",
-    .frame = FrameKind::Job,
-    .body = FilterLines,
+    .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = FilterLines},
     .options = kOptions,
 };
 

@@ -7,7 +7,6 @@
 #include "core/columns.h"
 #include "core/data_texts.h"
 #include "core/encoding.h"
-#include "core/job_frame.h"
 #include "core/numbers.h"
 #include "ops/line_rewrite.h"
 #include "ops/random_text.h"
@@ -117,21 +116,16 @@ Text generateFromPattern(TextView pattern, Encoding encoding) {
 }
 
 JobOutcome GenerateColumn(Job& job) {
-  openJobFrame(job, false);
   const Text delimiter = dataText(job, kDelimiterBoxName);
   const Text pattern = dataText(job, kPatternBox);
-  if (delimiter.empty() || pattern.empty()) {
-    closeJobFrame(job);
-    return announce(job, JobOutcome::refused(noDelimiterMessage()));
-  }
-  job.host.clearItems();
+  if (delimiter.empty() || pattern.empty()) return JobOutcome::refused(noDelimiterMessage());
+  job.emptyListView();
   Text extended;
   rewriteLines(job.store, [&](TextView line) -> TextView {
     extended.assign(line).append(delimiter).append(
         generateFromPattern(pattern, job.store.encoding));
     return extended;
   });
-  closeJobFrame(job);
   return JobOutcome::done();
 }
 
@@ -162,8 +156,7 @@ const OperationDescriptor kGenerateColumnOperation{
     .radio = {"单选框8", "生成自定义列", {331, 48, 93, 16}},
     .panel = &kPanel,
     .command = "generate",
-    .frame = FrameKind::Job,
-    .body = GenerateColumn,
+    .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = GenerateColumn},
     .options = kOptions,
 };
 

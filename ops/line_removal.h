@@ -7,7 +7,7 @@
 
 #include "core/columns.h"
 #include "core/data_texts.h"
-#include "core/job_frame.h"
+#include "core/job.h"
 #include "core/numbers.h"
 #include "core/progress.h"
 #include "core/text.h"
@@ -26,20 +26,18 @@ struct ColumnChoice {
   Encoding encoding = Encoding::Gbk;  // of the lines and the delimiter
 };
 
-// Reads the delimiter and the column box once the frame is open. An empty delimiter closes the
-// frame with "注意：没有分隔符！"; a column below 1 closes it silently. Either way nothing changes,
-// and `refusal` holds how the job ended.
+// Reads the delimiter and the column box once the frame is open. An empty delimiter is refused
+// with "注意：没有分隔符！"; a column below 1 silently. Either way nothing changes, and `refusal`
+// holds how the job ended.
 inline std::optional<ColumnChoice> readColumnChoice(Job& job, std::string_view columnBox,
                                                     JobOutcome& refusal) {
   ColumnChoice choice{dataText(job, kDelimiterBoxName), 0, job.store.encoding};
   if (choice.delimiter.empty()) {
-    closeJobFrame(job);
-    refusal = announce(job, JobOutcome::refused(noDelimiterMessage()));
+    refusal = JobOutcome::refused(noDelimiterMessage());
     return std::nullopt;
   }
   choice.column = integerInBox(job.host, columnBox);
   if (choice.column < 1) {
-    closeJobFrame(job);
     refusal = JobOutcome::refusedSilently(badColumnMessage());
     return std::nullopt;
   }
@@ -47,11 +45,11 @@ inline std::optional<ColumnChoice> readColumnChoice(Job& job, std::string_view c
 }
 
 // Keeps the working lines whose column value `keeps` accepts and moves the others, in order, to
-// a new removedLines (sharing their bytes); then closes the frame and shows the count removed.
+// a new removedLines (sharing their bytes); the closing message gives the count removed.
 // `keeps` only reads: a long list is judged in two halves at once.
 template <class Keeps>
 JobOutcome removeLinesByColumn(Job& job, const ColumnChoice& choice, Keeps&& keeps) {
-  job.host.clearItems();
+  job.emptyListView();
   LineList& lines = job.store.workingLines;
   const int32_t n = lines.count();
   // The removed lines are taken out as shared handles and the kept ones close up in place, so
@@ -83,8 +81,7 @@ JobOutcome removeLinesByColumn(Job& job, const ColumnChoice& choice, Keeps&& kee
     lines.moveLinesTo(removed, removing, [&kept](size_t index) { return kept[index] == 0; });
     job.store.removedLines = std::move(removed);
   }
-  closeJobFrame(job);
-  return announce(job, std::move(closing));
+  return closing;
 }
 
 }  // namespace quorvan

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/columns.h"
-#include "core/job_frame.h"
 #include "core/numbers.h"
 #include "core/text_primitives.h"
 #include "ops/carrier_table_file.h"
@@ -49,7 +48,6 @@ CarrierKind classifyMobileNumber(TextView value, const CarrierTable& table) {
 
 JobOutcome FilterMobileNumbers(Job& job) {
   // The settings are checked before the list view is emptied.
-  openJobFrame(job, false);
   JobOutcome refusal;
   const std::optional<ColumnChoice> column = readColumnChoice(job, kMobileColumnBox, refusal);
   if (!column) return refusal;
@@ -137,8 +135,7 @@ const OperationDescriptor kFilterMobileNumbersOperation{
     .radio = {"单选框12", "手机号筛选", {466, 72, 87, 16}},
     .panel = &kPanel,
     .command = "mobile",
-    .frame = FrameKind::Job,
-    .body = FilterMobileNumbers,
+    .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = FilterMobileNumbers},
     .options = kOptions,
 };
 

@@ -16,10 +16,10 @@ constexpr CommandOption kCommon[] = {
      .values = {{{kDelimiterBoxName, ValueKind::Text, "TEXT", true}}}},
 };
 
-constexpr FileJobEntry kFileJobs[] = {
-    {kImportButton, "导入", ImportLines},
-    {kExportButton, "导出", ExportLines},
-    {kRemovedLinesButton, "显示上一次被剔除数据", WriteRemovedLines},
+const FileJobEntry kFileJobs[] = {
+    {kImportButton, "导入", kImportSteps},
+    {kExportButton, "导出", kExportSteps},
+    {kRemovedLinesButton, "显示上一次被剔除数据", kWriteRemovedLinesSteps},
 };
 
 // Each distinct panel of the table at the index of its page.

@@ -4,7 +4,6 @@
 
 #include "core/columns.h"
 #include "core/data_texts.h"
-#include "core/job_frame.h"
 #include "core/text_primitives.h"
 #include "ops/general_panel.h"
 #include "ops/line_rewrite.h"
@@ -12,14 +11,10 @@
 namespace quorvan {
 
 JobOutcome ReplaceText(Job& job) {
-  openJobFrame(job);
   const Text find = dataText(job, kFindTextBox);
   const Text replacement = dataText(job, kReplacementBox);
   const Encoding encoding = job.store.encoding;
-  if (find.empty()) {
-    closeJobFrame(job);
-    return JobOutcome::refusedSilently(gbk("注意：没有需要查找的文本！"));
-  }
+  if (find.empty()) return JobOutcome::refusedSilently(gbk("注意：没有需要查找的文本！"));
   Text replaced;
   rewriteLines(job.store, [&](TextView line) -> TextView {
     // Most lines of a large file hold no occurrence: leave them without building a copy.
@@ -27,18 +22,13 @@ JobOutcome ReplaceText(Job& job) {
     replaced = replaceSubtext(line, find, replacement, encoding);
     return replaced;
   });
-  closeJobFrame(job);
   return JobOutcome::done();
 }
 
 JobOutcome FormatLines(Job& job) {
-  openJobFrame(job, false);
   const Text delimiter = dataText(job, kDelimiterBoxName);
-  if (delimiter.empty()) {
-    closeJobFrame(job);
-    return announce(job, JobOutcome::refused(noDelimiterMessage()));
-  }
-  job.host.clearItems();
+  if (delimiter.empty()) return JobOutcome::refused(noDelimiterMessage());
+  job.emptyListView();
   const Encoding encoding = job.store.encoding;
   std::vector<TextView> columns;
   Text joined;
@@ -47,7 +37,6 @@ JobOutcome FormatLines(Job& job) {
     joined = joinNonBlankColumns(columns, delimiter, encoding);
     return joined;
   });
-  closeJobFrame(job);
   return JobOutcome::done();
 }
 
@@ -78,8 +67,7 @@ const OperationDescriptor kReplaceTextOperation{
     .radio = {"单选框9", "文本替换", {232, 48, 93, 16}},
     .panel = &kReplacePanel,
     .command = "replace",
-    .frame = FrameKind::Job,
-    .body = ReplaceText,
+    .steps = {.frame = FrameKind::Job, .body = ReplaceText},
     .options = kReplaceOptions,
 };
 
@@ -88,8 +76,7 @@ const OperationDescriptor kFormatLinesOperation{
     .radio = {"单选框7", "格式化", {232, 73, 93, 16}},
     .panel = &kGeneralPanel,
     .command = "format",
-    .frame = FrameKind::Job,
-    .body = FormatLines,
+    .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = FormatLines},
 };
 
 }  // namespace quorvan

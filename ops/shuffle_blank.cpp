@@ -6,7 +6,6 @@
 #include <span>
 #include <utility>
 
-#include "core/job_frame.h"
 #include "core/numbers.h"
 #include "core/progress.h"
 #include "core/random.h"
@@ -48,17 +47,15 @@ void exchangeWithDrawnPartners(LineList& lines, std::atomic<int32_t>& progress) 
 }
 
 JobOutcome ShuffleLines(Job& job) {
-  openJobFrame(job);
   seedRandom();
   exchangeWithDrawnPartners(job.store.workingLines, job.store.progressPercent);
-  closeJobFrame(job);
   return JobOutcome::done();
 }
 
 JobOutcome AppendBlankLines(Job& job) {
   const Text countText = job.host.controlText(kBlankLineCountBox);
   if (countText.empty()) return JobOutcome::refusedSilently(gbk("注意：没有行数！"));
-  job.host.clearItems();
+  job.emptyListView();
   LineList& lines = job.store.workingLines;
   const int64_t n = toInt(countText, Encoding::Gbk);
   const int64_t newCount = int64_t(lines.count()) + n;
@@ -77,7 +74,7 @@ JobOutcome AppendBlankLines(Job& job) {
                                   numberToText(LineList::kMaxLines) + gbk(" 行！"));
   }
   job.host.setItemCount(lines.count());
-  return announce(job, std::move(outcome));
+  return outcome;
 }
 
 namespace {
@@ -102,8 +99,7 @@ const OperationDescriptor kShuffleLinesOperation{
     .radio = {"单选框19", "打乱顺序", {816, 72, 111, 16}},
     .panel = &kGeneralPanel,
     .command = "shuffle",
-    .frame = FrameKind::Job,
-    .body = ShuffleLines,
+    .steps = {.frame = FrameKind::Job, .body = ShuffleLines},
 };
 
 const OperationDescriptor kAppendBlankLinesOperation{
@@ -111,8 +107,7 @@ const OperationDescriptor kAppendBlankLinesOperation{
     .radio = {"单选框15", "加入空行", {568, 72, 111, 16}},
     .panel = &kBlankPanel,
     .command = "blank",
-    .frame = FrameKind::None,
-    .body = AppendBlankLines,
+    .steps = {.frame = FrameKind::None, .list = ListOnOpen::Keep, .body = AppendBlankLines},
     .options = kBlankOptions,
 };
 

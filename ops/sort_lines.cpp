@@ -1,16 +1,13 @@
 #include "ops/sort_lines.h"
 
 #include "core/fast_sort.h"
-#include "core/job_frame.h"
 
 namespace quorvan {
 
 JobOutcome SortLines(Job& job) {
-  openJobFrame(job);
   const bool descending = job.host.isChecked(kDescendingBoxName);
   // Equal whole lines are identical bytes, so any correct sort gives the engine's result.
   sortTexts(job.store.workingLines.handles(), descending, job.store.progressPercent, 0, 100);
-  closeJobFrame(job);
   return JobOutcome::done();
 }
 
@@ -32,8 +29,7 @@ const OperationDescriptor kSortLinesOperation{
     .radio = {"单选框6", "快速排序", {133, 48, 93, 16}},
     .panel = &kPanel,
     .command = "sort",
-    .frame = FrameKind::Job,
-    .body = SortLines,
+    .steps = {.frame = FrameKind::Job, .body = SortLines},
     .options = kOptions,
 };
 

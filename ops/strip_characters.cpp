@@ -4,7 +4,6 @@
 
 #include "core/columns.h"
 #include "core/data_texts.h"
-#include "core/job_frame.h"
 #include "core/numbers.h"
 #include "core/text_primitives.h"
 #include "ops/line_rewrite.h"
@@ -67,16 +66,12 @@ Text stripColumnValue(TextView value, const StripOptions& options) {
 }
 
 JobOutcome StripCharacters(Job& job) {
-  openJobFrame(job, false);
   const Text delimiter = dataText(job, kDelimiterBoxName);
   const int32_t column = integerInBox(job.host, kStripColumnBox);
   const Encoding encoding = job.store.encoding;
   const StripOptions options = readOptions(job.host, encoding);
-  if (delimiter.empty() || column < 1) {
-    closeJobFrame(job);
-    return announce(job, JobOutcome::refused(noDelimiterMessage()));
-  }
-  job.host.clearItems();
+  if (delimiter.empty() || column < 1) return JobOutcome::refused(noDelimiterMessage());
+  job.emptyListView();
   std::vector<TextView> columns;
   Text stripped;
   Text joined;
@@ -89,7 +84,6 @@ JobOutcome StripCharacters(Job& job) {
     joined = joinNonBlankColumns(columns, delimiter, encoding);
     return joined;
   });
-  closeJobFrame(job);
   return JobOutcome::done();
 }
 
@@ -134,8 +128,7 @@ const OperationDescriptor kStripCharactersOperation{
     .radio = {"单选框16", "去除杂质", {728, 24, 111, 16}},
     .panel = &kPanel,
     .command = "strip",
-    .frame = FrameKind::Job,
-    .body = StripCharacters,
+    .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = StripCharacters},
     .options = kOptions,
 };
 

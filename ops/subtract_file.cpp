@@ -9,7 +9,6 @@
 #include "core/compare_text.h"
 #include "core/data_texts.h"
 #include "core/fast_sort.h"
-#include "core/job_frame.h"
 #include "core/numbers.h"
 #include "core/progress.h"
 #include "core/shell_order.h"
@@ -67,8 +66,7 @@ void splitByEntries(const LineList& lines, const LineList& keys, const LineList&
 JobOutcome refuseUnreadable(Job& job, TextView path, const ReadOutcome& outcome) {
   job.state.compareList.clear();
   job.state.sourceKeys.clear();
-  closeJobFrame(job);
-  return announce(job, readFailure(path, outcome));
+  return readFailure(path, outcome);
 }
 
 JobOutcome finish(Job& job, LineList& kept, LineList& removed, const ReadOutcome& outcome) {
@@ -88,8 +86,7 @@ JobOutcome finish(Job& job, LineList& kept, LineList& removed, const ReadOutcome
   job.store.removedLines = std::move(removed);
   job.state.compareList.clear();
   job.state.sourceKeys.clear();
-  closeJobFrame(job);
-  return announce(job, std::move(closing));
+  return closing;
 }
 
 // Every line's value in `column`, as `keys`, progress running 20 ... 40. The values are views
@@ -162,14 +159,10 @@ int32_t sourceKeysCallback(KeyedLineSort& sort, SortRequest request, int32_t ind
 }
 
 JobOutcome SubtractFile(Job& job) {
-  openJobFrame(job, false);
   const Text path = job.host.controlText(kWholeLinePathBox);
-  if (!platform::fileExists(path)) {
-    // No file chosen (or gone): nothing to compare with, and the list view was never emptied.
-    closeJobFrame(job, false);
-    return JobOutcome::refusedSilently(gbk("注意：没有对比文件！"));
-  }
-  job.host.clearItems();
+  // No file chosen (or gone): nothing to compare with, and the list view was never emptied.
+  if (!platform::fileExists(path)) return JobOutcome::refusedSilently(gbk("注意：没有对比文件！"));
+  job.emptyListView();
   LineList& entries = job.state.compareList;
   const ReadOutcome outcome = readCompareFile(path, entries, {}, 0, job.store.encoding,
                                               kWholeLineReadScale, job.store.progressPercent);
@@ -191,17 +184,14 @@ JobOutcome SubtractFile(Job& job) {
 }
 
 JobOutcome SubtractFileByColumn(Job& job) {
-  openJobFrame(job, false);
   const int32_t sourceColumn = integerInBox(job.host, kSourceColumnBox);
   const int32_t compareColumn = integerInBox(job.host, kCompareColumnBox);
   const Text delimiter = dataText(job, kDelimiterBoxName);
   const Encoding encoding = job.store.encoding;
   const Text path = job.host.controlText(kByColumnPathBox);
-  if (!platform::fileExists(path) || sourceColumn < 1 || compareColumn < 1 || delimiter.empty()) {
-    closeJobFrame(job, false);
-    return announce(job, JobOutcome::refused(noDelimiterOrBadColumnMessage()));
-  }
-  job.host.clearItems();
+  if (!platform::fileExists(path) || sourceColumn < 1 || compareColumn < 1 || delimiter.empty())
+    return JobOutcome::refused(noDelimiterOrBadColumnMessage());
+  job.emptyListView();
   LineList& entries = job.state.compareList;
   const ReadOutcome outcome = readCompareFile(path, entries, delimiter, compareColumn, encoding,
                                               kByColumnReadScale, job.store.progressPercent);
@@ -282,8 +272,10 @@ const OperationDescriptor kSubtractFileOperation{
     .radio = {"单选框13", "文本对比剔除", {568, 24, 111, 16}},
     .panel = &kWholeLinePanel,
     .command = "subtract",
-    .frame = FrameKind::Job,
-    .body = SubtractFile,
+    .steps = {.frame = FrameKind::Job,
+              .list = ListOnOpen::Keep,
+              .count = CountOnClose::RestoreIfEmptied,
+              .body = SubtractFile},
     .options = kWholeLineOptions,
 };
 
@@ -292,8 +284,10 @@ const OperationDescriptor kSubtractFileByColumnOperation{
     .radio = {"单选框14", "文本对比剔除(按列对比)", {568, 48, 151, 16}},
     .panel = &kByColumnPanel,
     .command = "subtract",
-    .frame = FrameKind::Job,
-    .body = SubtractFileByColumn,
+    .steps = {.frame = FrameKind::Job,
+              .list = ListOnOpen::Keep,
+              .count = CountOnClose::RestoreIfEmptied,
+              .body = SubtractFileByColumn},
     .options = kByColumnOptions,
 };
 

@@ -41,7 +41,6 @@
 #include "ui/list_items.h"
 #include "ui/program_font.h"
 #include "ui/spaced_check_box.h"
-#include "ui/tracked_jobs.h"
 #include "ui/virtual_list.h"
 
 namespace quorvan::ui {
@@ -331,7 +330,7 @@ void MainWindow::buildControls() {
   }
 
   connect(control<QPushButton>(kStartButton), &QPushButton::clicked, this,
-          [this] { dispatchOperation(state_, *host_, trackedOperations()); });
+          [this] { dispatchOperation(state_, *host_, operationTable()); });
   for (size_t i = 0; i < fileJobTable().size(); ++i) {
     connect(control<QPushButton>(fileJobTable()[i].button), &QPushButton::clicked, this,
             [this, i] { startFileJob(i); });
@@ -396,7 +395,7 @@ void MainWindow::buildMenu() {
 }
 
 bool MainWindow::startFileJob(size_t index) {
-  return startJob(state_, *host_, trackedFileJob(index), FrameKind::File);
+  return startJob(state_, *host_, fileJobTable()[index].steps);
 }
 
 bool MainWindow::importFile(const QString& path) {

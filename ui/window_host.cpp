@@ -104,19 +104,17 @@ int WindowHost::runningJobs() const {
   return channel_->jobs;
 }
 
-WindowHost::JobScope::JobScope(JobHost& host) {
-  auto* windowHost = dynamic_cast<WindowHost*>(&host);
-  if (windowHost == nullptr) return;
-  channel_ = windowHost->channel_;
+void WindowHost::jobBegins() {
   std::lock_guard lock(channel_->mutex);
   ++channel_->jobs;
 }
 
-WindowHost::JobScope::~JobScope() {
-  if (!channel_) return;
-  std::lock_guard lock(channel_->mutex);
-  --channel_->jobs;
-  channel_->changed.notify_all();
+void WindowHost::jobEnds() {
+  // The window may let the host go as soon as the count reaches zero: hold the channel alone.
+  const std::shared_ptr<HostChannel> channel = channel_;
+  std::lock_guard lock(channel->mutex);
+  --channel->jobs;
+  channel->changed.notify_all();
 }
 
 Text WindowHost::controlText(std::string_view formName) {

@@ -66,17 +66,9 @@ class WindowHost final : public JobHost {
   // The number of job bodies running now.
   int runningJobs() const;
 
-  // Held by a job body for as long as it runs (see tracked_jobs.h).
-  class JobScope {
-   public:
-    explicit JobScope(JobHost& host);
-    ~JobScope();
-    JobScope(const JobScope&) = delete;
-    JobScope& operator=(const JobScope&) = delete;
-
-   private:
-    std::shared_ptr<HostChannel> channel_;
-  };
+  // Counted from a job's first step to its last call of the host (the runner calls them).
+  void jobBegins() override;
+  void jobEnds() override;
 
   // Runs the calls handed over so far (the wake-up's handler).
   void runHandedCalls();

@@ -84,13 +84,12 @@ struct Latch {
 };
 Latch* gLatch = nullptr;
 
-JobOutcome waitingBody(Job& job) {
-  openJobFrame(job);
+JobOutcome waitingBody(Job&) {
   while (!gLatch->open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  closeJobFrame(job);
   gLatch->done = true;
   return {};
 }
+constexpr JobSteps kWaitingJob{.frame = FrameKind::Job, .body = waitingBody};
 
 void waitUntil(const std::atomic<bool>& flag) {
   for (int i = 0; i < 5000 && !flag; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -107,13 +106,13 @@ TEST(StartJob, DisablesTheControlsBeforeTheThreadStartsAndRefusesASecondJob) {
   RecordingHost host;
   Latch latch;
   gLatch = &latch;
-  ASSERT_TRUE(startJob(state, host, waitingBody, FrameKind::Job));
+  ASSERT_TRUE(startJob(state, host, kWaitingJob));
   // The press itself disabled the five controls: a second press is refused at once.
   Calls early = host.calls();
   ASSERT_GE(early.size(), 5u);
   EXPECT_EQ(Calls(early.begin(), early.begin() + 5), kDisableFive);
   EXPECT_TRUE(state.gate.busy());
-  EXPECT_FALSE(startJob(state, host, waitingBody, FrameKind::Job));
+  EXPECT_FALSE(startJob(state, host, kWaitingJob));
   latch.open = true;
   waitUntil(latch.done);
   waitUntilIdle(state);
@@ -123,11 +122,9 @@ TEST(StartJob, DisablesTheControlsBeforeTheThreadStartsAndRefusesASecondJob) {
   EXPECT_EQ(last, kEnableFive);
 }
 
-JobOutcome stopsBeforeItsFrame(Job& job) {
-  leaveWithoutFrame(job);
-  job.host.showMessage("refused", MessageIcon::Error);
+std::optional<JobOutcome> stopsBeforeItsFrame(Job&) {
   gLatch->done = true;
-  return {};
+  return JobOutcome::refused("refused");
 }
 
 TEST(StartJob, AJobThatStopsBeforeItsFrameGivesTheControlsBackFirst) {
@@ -135,7 +132,7 @@ TEST(StartJob, AJobThatStopsBeforeItsFrameGivesTheControlsBackFirst) {
   RecordingHost host;
   Latch latch;
   gLatch = &latch;
-  ASSERT_TRUE(startJob(state, host, stopsBeforeItsFrame, FrameKind::Job));
+  ASSERT_TRUE(startJob(state, host, {.frame = FrameKind::Job, .before = stopsBeforeItsFrame}));
   waitUntil(latch.done);
   waitUntilIdle(state);
   EXPECT_EQ(host.calls(), concat({kDisableFive, kEnableFive, {"showMessage error refused"}}));
@@ -155,8 +152,10 @@ JobOutcome recordB(Job& job) {
 TEST(DispatchOperation, RunsTheFirstCheckedOperationOrAsksForOne) {
   EngineState state;
   RecordingHost host;
-  const OperationDescriptor a{.radio = {"单选框6"}, .frame = FrameKind::None, .body = recordA};
-  const OperationDescriptor b{.radio = {"单选框15"}, .frame = FrameKind::None, .body = recordB};
+  const OperationDescriptor a{.radio = {"单选框6"},
+                              .steps = {.frame = FrameKind::None, .body = recordA}};
+  const OperationDescriptor b{.radio = {"单选框15"},
+                              .steps = {.frame = FrameKind::None, .body = recordB}};
   const OperationDescriptor* table[] = {&a, &b};
   dispatchOperation(state, host, table);
   EXPECT_EQ(host.lastMessage(), "请选择操作！");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/engine_state.h"
+#include "core/job_runner.h"
 #include "io/import_export.h"
 #include "io/merge_split.h"
 #include "platform/files.h"
@@ -109,7 +110,7 @@ TEST(FaultLoop, ExportKeepsTheOldFileAtEveryFailure) {
         RecordingHost host;
         host.answerDialog(target);
         Job job(state, host, FrameKind::File);
-        ExportLines(job);
+        runJob(job, kExportSteps);
         message = host.lastMessage();
         return message == "导出完毕！";
       },
@@ -143,7 +144,7 @@ TEST(FaultLoop, ExportThroughALinkKeepsLinkAndTargetAtEveryFailure) {
         RecordingHost host;
         host.answerDialog(dir.file("link.txt"));
         Job job(state, host, FrameKind::File);
-        ExportLines(job);
+        runJob(job, kExportSteps);
         message = host.lastMessage();
         return message == "导出完毕！";
       },
@@ -169,7 +170,7 @@ TEST(FaultLoop, TheRemovedLinesFileIsWholeOrAbsentAtEveryFailure) {
       [&] {
         RecordingHost host;
         Job job(state, host, FrameKind::File);
-        WriteRemovedLines(job);
+        runJob(job, kWriteRemovedLinesSteps);
         message = host.lastMessage();
         return message.rfind("文件已经写出到程序目录下的 ", 0) == 0;
       },
@@ -209,7 +210,7 @@ TEST(FaultLoop, SplitPublishesAllPartsOrNone) {
         host.setText(kSplitPartsBox, "3");
         host.setText(kSplitFolderBox, dir.path());
         Job job(state, host);
-        SplitExport(job);
+        runJob(job, kSplitExportOperation.steps);
         message = host.lastMessage();
         return message == "导出完毕！";
       },
@@ -241,7 +242,7 @@ TEST(FaultLoop, SplitLeavesNoNewPartBehind) {
         host.setText(kSplitPartsBox, "2");
         host.setText(kSplitFolderBox, dir.path());
         Job job(state, host);
-        SplitExport(job);
+        runJob(job, kSplitExportOperation.steps);
         message = host.lastMessage();
         return message == "导出完毕！";
       },

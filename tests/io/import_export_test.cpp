@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "core/job_runner.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/syscalls.h"
@@ -37,7 +38,7 @@ ImportRun importBytes(const std::string& bytes) {
   RecordingHost host;
   host.answerDialog(dir.file("in.txt"));
   Job job(state, host, FrameKind::File);
-  ImportLines(job);
+  runJob(job, kImportSteps);
   return {linesOf(state.store.workingLines), host.lastMessage()};
 }
 
@@ -82,7 +83,7 @@ TEST(ImportLines, FollowsTheFileFrameAndRemembersThePath) {
   RecordingHost host;
   host.answerDialog(dir.file("in.txt"));
   Job job(state, host, FrameKind::File);
-  ImportLines(job);
+  runJob(job, kImportSteps);
   EXPECT_EQ(host.calls(), (Lines{"chooseFile open", "clearItems", "setEnabled 按钮1 0",
                                  "setEnabled 按钮2 0", "setEnabled 按钮3 0", "setProgressBar 0",
                                  "setItemCount 2", "setEnabled 按钮1 1", "setEnabled 按钮2 1",
@@ -102,9 +103,9 @@ TEST(ImportLines, ASecondImportReplacesTheFirst) {
   host.answerDialog(dir.file("a.txt"));
   host.answerDialog(dir.file("b.txt"));
   Job first(state, host, FrameKind::File);
-  ImportLines(first);
+  runJob(first, kImportSteps);
   Job second(state, host, FrameKind::File);
-  ImportLines(second);
+  runJob(second, kImportSteps);
   EXPECT_EQ(linesOf(state.store.workingLines), Lines{"3"});
 }
 
@@ -123,7 +124,7 @@ TEST(ImportLines, AFileThatCannotBeReadChangesNothing) {
     RecordingHost host;
     host.answerDialog(path);
     Job job(state, host, FrameKind::File);
-    ImportLines(job);
+    runJob(job, kImportSteps);
     EXPECT_EQ(linesOf(state.store.workingLines), Lines{"keep"}) << path;
     EXPECT_EQ(state.store.lastImportedPath, "before.txt");
     EXPECT_EQ(host.calls("showMessage error 注意：无法读取文件：" + path).size(), 1u)
@@ -150,7 +151,7 @@ TEST(ImportLines, AReadErrorInTheMiddleKeepsTheOldLines) {
     return platform::realSysCalls().read(fd, buffer, size);
   };
   Job job(state, host, FrameKind::File);
-  ImportLines(job);
+  runJob(job, kImportSteps);
   platform::sysCalls() = platform::realSysCalls();
   EXPECT_EQ(linesOf(state.store.workingLines), Lines{"keep"});
   EXPECT_EQ(host.calls("showMessage error 注意：无法读取文件：").size(), 1u);
@@ -161,7 +162,7 @@ TEST(ImportLines, ACancelledDialogDoesNothing) {
   state.store.workingLines = makeLines({"keep"});
   RecordingHost host;
   Job job(state, host, FrameKind::File);
-  ImportLines(job);
+  runJob(job, kImportSteps);
   EXPECT_EQ(host.calls(), Lines{"chooseFile open"});
   EXPECT_EQ(state.store.workingLines.count(), 1);
 }
@@ -174,7 +175,7 @@ TEST(ExportLines, WritesEveryLineWithCrLfAndReplacesTheFile) {
   RecordingHost host;
   host.answerDialog(dir.file("out.txt"));
   Job job(state, host, FrameKind::File);
-  ExportLines(job);
+  runJob(job, kExportSteps);
   EXPECT_EQ(readFile(dir.file("out.txt")), "a\r\n\r\n\xD6\xD0\r\n");
   EXPECT_EQ(host.lastMessage(), "导出完毕！");
   ASSERT_EQ(host.dialogRequests().size(), 1u);
@@ -195,11 +196,11 @@ TEST(ImportLines, AVeryLongLineIsReadAndWrittenWhole) {
   host.answerDialog(dir.file("in.txt"));
   host.answerDialog(dir.file("out.txt"));
   Job in(state, host, FrameKind::File);
-  ImportLines(in);
+  runJob(in, kImportSteps);
   ASSERT_EQ(state.store.workingLines.count(), 3);
   EXPECT_EQ(state.store.workingLines.at(2).size(), line.size());
   Job out(state, host, FrameKind::File);
-  ExportLines(out);
+  runJob(out, kExportSteps);
   EXPECT_EQ(readFile(dir.file("out.txt")), "x\r\n" + line + "\r\ny\r\n");
 }
 
@@ -212,9 +213,9 @@ TEST(ExportLines, OverTheImportedFileIsSafe) {
   host.answerDialog(dir.file("in.txt"));
   host.answerDialog(dir.file("in.txt"));
   Job in(state, host, FrameKind::File);
-  ImportLines(in);
+  runJob(in, kImportSteps);
   Job out(state, host, FrameKind::File);
-  ExportLines(out);
+  runJob(out, kExportSteps);
   EXPECT_EQ(host.lastMessage(), "导出完毕！");
   EXPECT_EQ(readFile(dir.file("in.txt")), "b\r\na\r\nc\r\n");
   EXPECT_EQ(testing::listFolder(dir.path()), Lines{"in.txt"});
@@ -224,7 +225,7 @@ TEST(ExportLines, WithNoLinesShowsNothingAtAll) {
   EngineState state;
   RecordingHost host;
   Job job(state, host, FrameKind::File);
-  ExportLines(job);
+  runJob(job, kExportSteps);
   EXPECT_TRUE(host.calls().empty());
 }
 
@@ -238,7 +239,7 @@ TEST(ExportLines, AFailedWriteSaysSoAndKeepsTheOldFile) {
     RecordingHost host;
     host.answerDialog(target);
     Job job(state, host, FrameKind::File);
-    ExportLines(job);
+    runJob(job, kExportSteps);
     EXPECT_EQ(host.calls("showMessage error 注意：无法写入文件：" + target).size(), 1u)
         << host.lastMessage();
   }
@@ -255,7 +256,7 @@ TEST(WriteRemovedLines, WritesATimeNamedFileBesideTheProgram) {
   // Only a program folder that cannot take the file sends it there.
   host.setUserDataFolder(dir.file("data"));
   Job job(state, host, FrameKind::File);
-  WriteRemovedLines(job);
+  runJob(job, kWriteRemovedLinesSteps);
   const std::string prefix = "文件已经写出到程序目录下的 ";
   std::string message = host.lastMessage();
   ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
@@ -278,7 +279,7 @@ TEST(WriteRemovedLines, WithNoRemovedLinesDoesNothing) {
   EngineState state;
   RecordingHost host;
   Job job(state, host, FrameKind::File);
-  WriteRemovedLines(job);
+  runJob(job, kWriteRemovedLinesSteps);
   EXPECT_TRUE(host.calls().empty());
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/engine_state.h"
+#include "core/job_runner.h"
 #include "platform/syscalls.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
@@ -81,7 +82,7 @@ class MergeFilesTest : public ::testing::Test {
  protected:
   void run() {
     Job job(state, host);
-    MergeFiles(job);
+    runJob(job, kMergeFilesOperation.steps);
   }
 
   TempDir dir;
@@ -171,7 +172,7 @@ class SplitExportTest : public ::testing::Test {
   void run(const char* parts) {
     host.setText("编辑框34", parts);
     Job job(state, host);
-    SplitExport(job);
+    runJob(job, kSplitExportOperation.steps);
   }
 
   std::string part(int number, const std::string& name = "list.txt") {

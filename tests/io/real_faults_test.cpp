@@ -68,7 +68,7 @@ std::string exportTo(EngineState& state, const std::string& target) {
   RecordingHost host;
   host.answerDialog(target);
   Job job(state, host, FrameKind::File);
-  ExportLines(job);
+  runJob(job, kExportSteps);
   return host.lastMessage();
 }
 
@@ -100,7 +100,7 @@ TEST(RealFaults, AFullDiskKeepsTheOldFilesAndLeavesNoTemporaryFile) {
     host.setText(kSplitPartsBox, "4");
     host.setText(kSplitFolderBox, dir.path());
     Job job(state, host);
-    SplitExport(job);
+    runJob(job, kSplitExportOperation.steps);
     CHECK_OR_EXIT(5, host.lastMessage().rfind("注意：无法写入文件：" + dir.path() + "/", 0) == 0);
     CHECK_OR_EXIT(6, readFile(dir.file("1_in.txt")) == "old part");
     CHECK_OR_EXIT(7, (listFolder(dir.path()) == std::vector<std::string>{"1_in.txt", "out.txt"}));
@@ -134,7 +134,7 @@ TEST(RealFaults, PermissionDeniedIsReportedAndChangesNothing) {
     RecordingHost host;
     host.answerDialog(dir.file("secret.txt"));
     Job job(state, host, FrameKind::File);
-    ImportLines(job);
+    runJob(job, kImportSteps);
     CHECK_OR_EXIT(1, host.lastMessage().rfind(
                          "注意：无法读取文件：" + dir.file("secret.txt") + "\n", 0) == 0);
     CHECK_OR_EXIT(2, linesOf(state.store.workingLines) == std::vector<std::string>{"keep"});
@@ -150,7 +150,7 @@ TEST(RealFaults, PermissionDeniedIsReportedAndChangesNothing) {
     state.store.removedLines = makeLines({"r"});
     RecordingHost other;
     Job removed(state, other, FrameKind::File);
-    WriteRemovedLines(removed);
+    runJob(removed, kWriteRemovedLinesSteps);
     CHECK_OR_EXIT(
         5, other.lastMessage().rfind("注意：无法写入文件：" + programDirectory() + "/", 0) == 0);
     CHECK_OR_EXIT(6, linesOf(state.store.removedLines) == std::vector<std::string>{"r"});
@@ -178,7 +178,7 @@ TEST(RealFaults, RemovedLinesGoToTheUserDataFolderWhenTheProgramFolderIsClosed) 
     RecordingHost host;
     host.setUserDataFolder(dir.file("home/.local/share/quorvan"));
     Job job(state, host, FrameKind::File);
-    WriteRemovedLines(job);
+    runJob(job, kWriteRemovedLinesSteps);
     const std::string prefix =
         "程序目录无法写入，文件已经写出到 " + dir.file("home/.local/share/quorvan/");
     const std::string message = host.lastMessage();
@@ -191,7 +191,7 @@ TEST(RealFaults, RemovedLinesGoToTheUserDataFolderWhenTheProgramFolderIsClosed) 
     RecordingHost closed;
     closed.setUserDataFolder(dir.file("closed/quorvan"));
     Job second(state, closed, FrameKind::File);
-    WriteRemovedLines(second);
+    runJob(second, kWriteRemovedLinesSteps);
     CHECK_OR_EXIT(4, closed.lastMessage().rfind(
                          "注意：无法写入文件：" + dir.file("closed/quorvan/"), 0) == 0);
     CHECK_OR_EXIT(5,
@@ -253,7 +253,7 @@ TEST(RealFaults, RunningOutOfMemoryWhileImportingKeepsTheOldLines) {
     RecordingHost host;
     host.answerDialog(dir.file("big.txt"));
     Job job(state, host, FrameKind::File);
-    ImportLines(job);
+    runJob(job, kImportSteps);
     CHECK_OR_EXIT(
         1, host.lastMessage() == "注意：无法读取文件：" + dir.file("big.txt") + "\n内存不足。");
     CHECK_OR_EXIT(2, linesOf(state.store.workingLines) == std::vector<std::string>{"keep"});
@@ -414,7 +414,7 @@ TEST(RealFaults, LongNamesAreWrittenAndReplaced) {
       host.setText(kSplitPartsBox, "2");
       host.setText(kSplitFolderBox, dir.path());
       Job job(state, host);
-      SplitExport(job);
+      runJob(job, kSplitExportOperation.steps);
       EXPECT_EQ(host.lastMessage(), "导出完毕！") << length << " " << round;
     }
     EXPECT_EQ(listFolder(dir.path()).size(), 2u) << length;
@@ -509,7 +509,7 @@ TEST(RealFaults, AnInterruptWhilePublishingASplitWaitsForEveryPart) {
     host.setText(kSplitPartsBox, "3");
     host.setText(kSplitFolderBox, dir.path());
     Job job(state, host);
-    SplitExport(job);
+    runJob(job, kSplitExportOperation.steps);
     _exit(1);
   }
   EXPECT_EQ(exitStatusOf(child), 128 + SIGTERM);
@@ -535,7 +535,7 @@ TEST(RealFaults, EndingTheProgramDuringAnExportPublishesNothing) {
     state.store.workingLines = manyLines(30000);
     RecordingHost host;
     host.answerDialog(dir.file("out.txt"));
-    if (!startJob(state, host, ExportLines, FrameKind::File)) _exit(3);
+    if (!startJob(state, host, kExportSteps)) _exit(3);
     char c = 0;
     if (read(ready[0], &c, 1) != 1) _exit(4);
     endNowIfAJobRuns(state, 0);

@@ -108,7 +108,7 @@ TEST(ColumnEdit, LongListsRewrittenInTwoHalvesGiveTheSameLines) {
   RecordingHost host;
   withBoxes(boxes)(host);
   Job job(state, host);
-  SwapColumns(job);
+  runJob(job, kSwapColumnsOperation.steps);
   EXPECT_EQ(state.store.workingLines.at(100000),
             std::string(200, 'b') + "," + std::string(200, 'a'));
   EXPECT_LT(state.store.workingLines.arenaBytes(), size_t(60) << 20);
@@ -127,7 +127,7 @@ TEST(ColumnEditDeathTest, OutOfMemoryChangesNothing) {
     host.showMessage(gbk("warm-up"), MessageIcon::Information);  // opens the converter
     if (!limitAddressSpaceToCurrentPlus(8u << 20)) return false;
     Job job(state, host);
-    runJobBody(job, SwapColumns);
+    runJob(job, kSwapColumnsOperation.steps);
     // Compared line by line: a copy of all of them would not fit under the limit.
     for (int32_t i = 1; i <= int32_t(lines.size()); ++i) {
       if (state.store.workingLines.at(i) != lines[size_t(i) - 1]) return false;

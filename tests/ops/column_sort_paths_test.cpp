@@ -8,6 +8,7 @@
 #include "core/columns.h"
 #include "core/compare_text.h"
 #include "core/engine_state.h"
+#include "core/job_runner.h"
 #include "core/numbers.h"
 #include "ops/column_sort.h"
 #include "tests/support/files.h"
@@ -55,7 +56,7 @@ Lines jobOrder(const Lines& lines, bool numeric, bool descending) {
   host.setChecked(kColumnSortNumericBox, numeric);
   host.setChecked(kColumnSortDescendingBox, descending);
   Job job(state, host);
-  SortByColumn(job);
+  runJob(job, kSortByColumnOperation.steps);
   EXPECT_EQ(state.store.progress(), 100);
   return linesOf(state.store.workingLines);
 }

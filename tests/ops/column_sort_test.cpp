@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/engine_state.h"
+#include "core/job_runner.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 
@@ -39,7 +40,7 @@ TEST_P(ColumnSortTest, OrdersLinesByTheColumn) {
   host.setChecked("选择框24", c.numeric);
   host.setChecked("选择框19", c.descending);
   Job job(state, host);
-  SortByColumn(job);
+  runJob(job, kSortByColumnOperation.steps);
   EXPECT_EQ(linesOf(state.store.workingLines), c.expected);
   EXPECT_TRUE(host.messages().empty());
   EXPECT_EQ(state.store.progress(), 100);
@@ -101,7 +102,7 @@ TEST(ColumnSort, LinesMoveWithTheirKeys) {
     host.setText("编辑框33", "2");
     host.setChecked("选择框24", numeric);
     Job job(state, host);
-    SortByColumn(job);
+    runJob(job, kSortByColumnOperation.steps);
 
     std::vector<std::string> result = linesOf(state.store.workingLines);
     auto key = [&](const std::string& line) {
@@ -128,7 +129,7 @@ TEST(ColumnSort, RunsInTheJobFrameAndMakesTheEnginesCalls) {
   host.setText("编辑框1", ",");
   host.setText("编辑框33", "2");
   Job job(state, host);
-  SortByColumn(job);
+  runJob(job, kSortByColumnOperation.steps);
   EXPECT_EQ(linesOf(state.store.workingLines), (std::vector<std::string>{"y,a", "x,b"}));
   // Two lines: save, compare, move, store.
   EXPECT_EQ(state.sort.calls, 4u);
@@ -154,7 +155,7 @@ TEST(ColumnSort, BadSettingsAreRefusedBeforeTheFrameOpens) {
     host.setText("编辑框1", r.delimiter);
     host.setText("编辑框33", r.column);
     Job job(state, host);
-    SortByColumn(job);
+    runJob(job, kSortByColumnOperation.steps);
     // No control disabled, the list view untouched: the message is the only call.
     EXPECT_EQ(host.calls(),
               (std::vector<std::string>{"showMessage error 注意：没有分隔符或列位置错误！"}))

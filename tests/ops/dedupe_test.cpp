@@ -14,6 +14,7 @@
 #include "tests/support/crc32.h"
 #include "tests/support/files.h"
 #include "tests/support/memory_limit.h"
+#include "tests/support/operation_steps.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/two_halves_threshold.h"
 
@@ -36,7 +37,7 @@ struct Outcome {
 
 Outcome run(EngineState& state, RecordingHost& host, JobBody body) {
   Job job(state, host);
-  body(job);
+  testing::runOperation(job, body);
   return {linesOf(state.store.workingLines), linesOf(state.store.removedLines), host.lastMessage()};
 }
 
@@ -86,7 +87,7 @@ TEST(RemoveDuplicates, FrameThenMessageAndLinesShareTheirBytes) {
   for (TextView line : state.store.workingLines) addresses.push_back(line.data());
   RecordingHost host;
   Job job(state, host);
-  RemoveDuplicates(job);
+  runJob(job, kRemoveDuplicatesOperation.steps);
 
   EXPECT_EQ(
       host.calls(),
@@ -211,7 +212,7 @@ bool runsOutOfMemorySafely(JobBody body) {
   // Room for small allocations and the table's first slots, none for the slots the run needs.
   if (!testing::limitAddressSpaceToCurrentPlus(4u << 20)) return false;
   Job job(state, host);
-  runJobBody(job, body);
+  testing::runOperation(job, body);
   // Compared in place: copies of the lines would not fit in the limit.
   bool unchanged = state.store.workingLines.count() == int32_t(lines.size());
   for (int32_t i = 1; unchanged && i <= state.store.workingLines.count(); ++i) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/engine_state.h"
+#include "core/job_runner.h"
 #include "io/import_export.h"
 #include "ops/operation_table.h"
 #include "tests/support/files.h"
@@ -76,7 +77,7 @@ TEST(Endurance, TwoHundredJobsInARowOnOneState) {
     host.answerDialog(dir.file("in.txt"));
     {
       Job job(state, host, FrameKind::File);
-      ImportLines(job);
+      runJob(job, kImportSteps);
       ++jobs;
     }
     ASSERT_EQ(state.store.workingLines.count(), 400) << host.lastMessage();
@@ -84,15 +85,15 @@ TEST(Endurance, TwoHundredJobsInARowOnOneState) {
       const OperationDescriptor& entry = *operation;
       SCOPED_TRACE(std::string(entry.radio.caption) + " with " +
                    std::to_string(state.store.workingLines.count()));
-      Job job(state, host, entry.frame);
-      entry.body(job);
+      Job job(state, host, entry.steps.frame);
+      runJob(job, entry.steps);
       ++jobs;
     }
     ASSERT_GT(state.store.workingLines.count(), 0) << round;
     EXPECT_EQ(host.calls("showMessage error"), std::vector<std::string>{}) << round;
     host.answerDialog(dir.file("out.txt"));
     Job job(state, host, FrameKind::File);
-    ExportLines(job);
+    runJob(job, kExportSteps);
     ++jobs;
     ASSERT_EQ(host.lastMessage(), "导出完毕！");
   }

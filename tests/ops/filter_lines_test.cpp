@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/job_runner.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 
@@ -204,7 +205,7 @@ class FilterLinesJob : public ::testing::Test {
  protected:
   void run() {
     Job job(state, host);
-    FilterLines(job);
+    runJob(job, kFilterLinesOperation.steps);
   }
   EngineState state;
   RecordingHost host;

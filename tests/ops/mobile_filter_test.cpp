@@ -89,7 +89,7 @@ class MobileFilterJob : public ::testing::Test {
     state.store.removedLines = makeLines({"old"});
     host.clearCalls();
     Job job(state, host);
-    FilterMobileNumbers(job);
+    runJob(job, kFilterMobileNumbersOperation.steps);
   }
   Lines kept() const { return linesOf(state.store.workingLines); }
   Lines removed() const { return linesOf(state.store.removedLines); }
@@ -172,7 +172,7 @@ TEST_F(MobileFilterJob, KeptAndRemovedLinesShareBytes) {
   const char* keptBytes = state.store.workingLines.at(1).data();
   const char* removedBytes = state.store.workingLines.at(2).data();
   Job job(state, host);
-  FilterMobileNumbers(job);
+  runJob(job, kFilterMobileNumbersOperation.steps);
   EXPECT_EQ(state.store.workingLines.at(1).data(), keptBytes);
   EXPECT_EQ(state.store.removedLines.at(1).data(), removedBytes);
 }
@@ -216,7 +216,7 @@ TEST(MobileFilterDeathTest, OutOfMemoryChangesNothing) {
     host.showMessage(gbk("warm-up"), MessageIcon::Information);  // opens the converter
     if (!testing::limitAddressSpaceToCurrentPlus(4u << 20)) return false;
     Job job(state, host);
-    runJobBody(job, FilterMobileNumbers);  // no box ticked: every line would be removed
+    runJob(job, kFilterMobileNumbersOperation.steps);  // no box ticked: every line would be removed
     return state.store.workingLines.count() == 1000000 &&
            linesOf(state.store.removedLines) == Lines{"kept"} &&
            host.lastMessage() == "注意：内存不足，数据未改变！";

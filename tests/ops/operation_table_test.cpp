@@ -99,8 +99,8 @@ TEST(OperationTable, HoldsTheNineteenOperationsInDispatchOrder) {
     EXPECT_EQ(table[i]->kind, e.kind);
     EXPECT_EQ(table[i]->radio.formName, e.radio);
     EXPECT_EQ(table[i]->radio.caption, e.caption);
-    EXPECT_EQ(table[i]->body, e.body);
-    EXPECT_EQ(table[i]->frame, e.frame);
+    EXPECT_EQ(table[i]->steps.body, e.body);
+    EXPECT_EQ(table[i]->steps.frame, e.frame);
     EXPECT_EQ(table[i]->panel->page, e.page);
     EXPECT_EQ(table[i]->panel->formName, e.panel);
     EXPECT_EQ(&operationEntry(e.kind), table[i]);
@@ -142,7 +142,9 @@ struct RecordingTable {
 template <size_t... I>
 RecordingTable<sizeof...(I)> recordingTable(std::index_sequence<I...>) {
   RecordingTable<sizeof...(I)> result{{*operationTable()[I]...}};
-  ((result.copies[I].body = recordingBody<I>), ...);
+  // No check before the frame either: every recording body runs, whatever the settings.
+  ((result.copies[I].steps.before = nullptr), ...);
+  ((result.copies[I].steps.body = recordingBody<I>), ...);
   return result;
 }
 
@@ -171,7 +173,7 @@ TEST(OperationTable, EachRadioButtonStartsItsOwnBody) {
     dispatchOperation(state, host, table);
 
     std::unique_lock lock(runsMutex);
-    if (table[i].frame == FrameKind::None) {
+    if (table[i].steps.frame == FrameKind::None) {
       // Run at once on the calling thread, with no control touched.
       ASSERT_EQ(runs.size(), 1u);
       EXPECT_EQ(runs[0].thread, std::this_thread::get_id());
@@ -382,8 +384,8 @@ std::set<std::string> controlsReadBy(const OperationDescriptor& operation) {
         }
       }
     }
-    Job job(state, host, operation.frame);
-    operation.body(job);
+    Job job(state, host, operation.steps.frame);
+    runJob(job, operation.steps);
     for (const std::string& name : host.read()) read.insert(name);
   }
   return read;

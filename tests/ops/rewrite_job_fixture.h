@@ -7,6 +7,7 @@
 #include "core/engine_state.h"
 #include "core/job.h"
 #include "tests/support/files.h"
+#include "tests/support/operation_steps.h"
 #include "tests/support/recording_host.h"
 
 namespace quorvan::testing {
@@ -31,7 +32,7 @@ inline RewriteOutcome runRewriteJob(JobBody body, const std::vector<std::string>
   RecordingHost host;
   settings(host);
   Job job(state, host);
-  body(job);
+  testing::runOperation(job, body);
 
   RewriteOutcome outcome;
   outcome.lines = linesOf(state.store.workingLines);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/engine_state.h"
+#include "core/job_runner.h"
 #include "core/random.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
@@ -24,7 +25,7 @@ std::vector<std::string> shuffled(const std::vector<std::string>& lines) {
   state.store.workingLines = makeLines(lines);
   RecordingHost host;
   Job job(state, host);
-  ShuffleLines(job);
+  runJob(job, kShuffleLinesOperation.steps);
   EXPECT_EQ(state.store.progress(), 100);
   EXPECT_EQ(host.calls("setItemCount"),
             (std::vector<std::string>{"setItemCount " + std::to_string(lines.size())}));
@@ -66,7 +67,7 @@ TEST(ShuffleLines, PartnersComeFromTheWholeList) {
   for (int i = 1; i <= kCount; ++i) list.append(std::to_string(i));
   RecordingHost host;
   Job job(state, host);
-  ShuffleLines(job);
+  runJob(job, kShuffleLinesOperation.steps);
 
   ASSERT_EQ(list.count(), kCount);
   std::vector<bool> seen(kCount + 1, false);
@@ -146,7 +147,7 @@ TEST(AppendBlankLines, ChangesTheCountOnTheCallingThreadWithoutAFrame) {
     RecordingHost host;
     host.setText("编辑框31", c.count);
     Job job(state, host, FrameKind::None);
-    AppendBlankLines(job);
+    runJob(job, kAppendBlankLinesOperation.steps);
     EXPECT_EQ(linesOf(state.store.workingLines), c.expected) << c.count;
     EXPECT_EQ(host.calls(), (std::vector<std::string>{
                                 "clearItems", "setItemCount " + std::to_string(c.expected.size())}))
@@ -161,7 +162,7 @@ TEST(AppendBlankLines, EmptyBoxDoesNothingAtAll) {
   state.store.workingLines = makeLines({"a"});
   RecordingHost host;
   Job job(state, host, FrameKind::None);
-  AppendBlankLines(job);
+  runJob(job, kAppendBlankLinesOperation.steps);
   EXPECT_TRUE(host.calls().empty());
   EXPECT_EQ(linesOf(state.store.workingLines), std::vector<std::string>{"a"});
 }

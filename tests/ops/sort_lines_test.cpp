@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/job_runner.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/sort_reference.h"
@@ -28,7 +29,7 @@ Lines sortedByJob(const Lines& lines, bool descending, RecordingHost& host) {
   state.store.workingLines = makeLines(lines);
   host.setChecked(kDescendingBoxName, descending);
   Job job(state, host);
-  SortLines(job);
+  runJob(job, kSortLinesOperation.steps);
   EXPECT_TRUE(state.sort.pivot.empty());
   EXPECT_EQ(state.store.progress(), 100);
   return linesOf(state.store.workingLines);

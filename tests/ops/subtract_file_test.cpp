@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/compare_text.h"
+#include "core/job_runner.h"
 #include "tests/support/files.h"
 #include "tests/support/key_shapes.h"
 #include "tests/support/recording_host.h"
@@ -51,12 +52,12 @@ class SubtractJob : public ::testing::Test {
   void runWhole(const Lines& lines) {
     start(lines);
     Job job(state, host);
-    SubtractFile(job);
+    runJob(job, kSubtractFileOperation.steps);
   }
   void runByColumn(const Lines& lines) {
     start(lines);
     Job job(state, host);
-    SubtractFileByColumn(job);
+    runJob(job, kSubtractFileByColumnOperation.steps);
   }
   Lines kept() const { return linesOf(state.store.workingLines); }
   Lines removed() const { return linesOf(state.store.removedLines); }
@@ -262,7 +263,7 @@ TEST_F(SubtractJob, RemovedAndKeptLinesShareBytes) {
   const char* a = state.store.workingLines.at(2).data();
   const char* b = state.store.workingLines.at(1).data();
   Job job(state, host);
-  SubtractFile(job);
+  runJob(job, kSubtractFileOperation.steps);
   EXPECT_EQ(state.store.removedLines.at(1).data(), a);
   EXPECT_EQ(state.store.workingLines.at(1).data(), b);
 }

@@ -8,6 +8,7 @@
 #include "core/encoding.h"
 #include "core/engine_state.h"
 #include "core/job.h"
+#include "core/job_runner.h"
 #include "io/merge_split.h"
 #include "ops/column_edit.h"
 #include "ops/column_sort.h"
@@ -170,7 +171,7 @@ Result run(const OperationCase& c, Encoding encoding) {
     }
   }
   Job job(state, host);
-  c.operation->body(job);
+  runJob(job, c.operation->steps);
   const auto back = [encoding](const LineList& lines) {
     std::vector<std::string> out;
     for (int32_t i = 1; i <= lines.count(); ++i)
@@ -205,7 +206,7 @@ TEST(Utf8Lines, CharactersBeyondGbkPassThroughWhole) {
   } unicode;
   unicode.setText("编辑框5", "2");
   Job deleting(state, unicode);
-  kDeleteColumnOperation.body(deleting);
+  runJob(deleting, kDeleteColumnOperation.steps);
   EXPECT_EQ(state.store.workingLines.at(1), "a" + smile + "c,中");
 }
 
@@ -224,7 +225,7 @@ TEST(Utf8Lines, FilesJoinInTheWorkingLinesEncoding) {
     RecordingHost host;
     host.setGbkText("编辑框11", Text(gbkFile));
     Job job(state, host);
-    kMergeFilesOperation.body(job);
+    runJob(job, kMergeFilesOperation.steps);
     ASSERT_EQ(state.store.workingLines.count(), 3);
     EXPECT_EQ(state.store.workingLines.at(2), "李四,上海");
     EXPECT_EQ(state.store.encoding, Encoding::Utf8);
@@ -237,7 +238,7 @@ TEST(Utf8Lines, FilesJoinInTheWorkingLinesEncoding) {
     RecordingHost host;
     host.setGbkText("编辑框11", Text(utf8File));
     Job job(state, host);
-    const JobOutcome outcome = kMergeFilesOperation.body(job);
+    const JobOutcome outcome = runJob(job, kMergeFilesOperation.steps);
     EXPECT_FALSE(outcome.ran());
     EXPECT_EQ(state.store.workingLines.count(), 1);
     EXPECT_NE(
@@ -258,7 +259,7 @@ TEST(Utf8Lines, FilesJoinInTheWorkingLinesEncoding) {
     host.setText("编辑框28", "2");
     host.setText("编辑框29", "2");
     Job job(state, host);
-    kSubtractFileByColumnOperation.body(job);
+    runJob(job, kSubtractFileByColumnOperation.steps);
     ASSERT_EQ(state.store.workingLines.count(), 1);
     EXPECT_EQ(state.store.workingLines.at(1), gbk("2,李四"));
   }

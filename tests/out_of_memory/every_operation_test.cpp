@@ -53,23 +53,45 @@ class QuietHost : public JobHost {
   void clearItems() override {}
   void setItemCount(int32_t) override {}
   void showMessage(TextView, MessageIcon) override { ++messages; }
+  // A job that ends before its body (a refusal) stops being counted here.
+  void jobEnds() override { testing::stopCounting(); }
   std::optional<Text> chooseFile(const FileDialogRequest&) override { return std::nullopt; }
 };
 
-JobBody gBody = nullptr;
+JobSteps gSteps;
 uint64_t gFailing = 0;
 JobOutcome gOutcome;
 
-// The operation's own body with one allocation set to fail, as the window's job runs it.
-JobOutcome armedBody(Job& job) {
+// The operation's own steps with one allocation set to fail, as the window's job runs them:
+// counted from the check before the frame to the job's last call of the host.
+std::optional<JobOutcome> armedCheck(Job& job) {
   if (gFailing == 0) {
     testing::countAllocations();
   } else {
     failAllocationNumber(gFailing);
   }
-  gOutcome = runJobBody(job, gBody);
-  testing::stopCounting();
-  return gOutcome;
+  try {
+    std::optional<JobOutcome> stop = gSteps.before ? gSteps.before(job) : std::nullopt;
+    if (stop) gOutcome = *stop;
+    return stop;
+  } catch (const std::bad_alloc&) {
+    gOutcome = JobOutcome::outOfMemory(outOfMemoryMessage());
+    throw;
+  }
+}
+
+// Counting stops as the body returns: keeping its outcome allocates.
+JobOutcome armedBody(Job& job) {
+  try {
+    JobOutcome outcome = gSteps.body(job);
+    testing::stopCounting();
+    gOutcome = outcome;
+    return outcome;
+  } catch (const std::bad_alloc&) {
+    testing::stopCounting();
+    gOutcome = JobOutcome::outOfMemory(outOfMemoryMessage());
+    throw;
+  }
 }
 
 struct Fixture {
@@ -128,8 +150,9 @@ struct Fixture {
     configure(host, entry.kind);
     host.checks[std::string(entry.radio.formName)] = true;
     OperationDescriptor armed = entry;
-    armed.body = armedBody;
-    gBody = entry.body;
+    armed.steps.before = armedCheck;
+    armed.steps.body = armedBody;
+    gSteps = entry.steps;
     gFailing = failing;
     gOutcome = {};
     const OperationDescriptor* table[] = {&armed};

@@ -39,15 +39,14 @@ std::condition_variable heldChanged;
 bool heldInside = false;
 bool heldReleased = false;
 
-JobOutcome readingJob(Job& job) {
-  openFileFrame(job);
+JobOutcome readingJob(Job&) {
   std::unique_lock lock(heldMutex);
   heldInside = true;
   heldChanged.wait(lock, [] { return heldReleased; });
-  lock.unlock();
-  closeFileFrame(job);
   return {};
 }
+constexpr JobSteps kReadingJob{
+    .frame = FrameKind::File, .list = ListOnOpen::Keep, .body = readingJob};
 
 }  // namespace
 
@@ -246,7 +245,7 @@ class ContextMenuTest : public QObject {
       std::lock_guard lock(heldMutex);
       heldInside = heldReleased = false;
     }
-    QVERIFY(startJob(f.state, f.window->host(), readingJob, FrameKind::File));
+    QVERIFY(startJob(f.state, f.window->host(), kReadingJob));
     QTRY_VERIFY([] {
       std::lock_guard lock(heldMutex);
       return heldInside;

@@ -78,21 +78,20 @@ struct HeldJob {
 HeldJob held;
 
 JobOutcome heldOperation(Job& job) {
-  openJobFrame(job);
   job.store.workingLines = makeLines({"rebuilt"});  // changed while the list shows no rows
   held.waitForRelease();
-  closeJobFrame(job);
   held.finish();
   return {};
 }
+constexpr JobSteps kHeldOperation{.frame = FrameKind::Job, .body = heldOperation};
 
-JobOutcome heldFileJob(Job& job) {
-  openFileFrame(job);
+JobOutcome heldFileJob(Job&) {
   held.waitForRelease();
-  closeFileFrame(job);
   held.finish();
   return {};
 }
+constexpr JobSteps kHeldFileJob{
+    .frame = FrameKind::File, .list = ListOnOpen::Keep, .body = heldFileJob};
 
 constexpr std::string_view kFrameControls[] = {"按钮1", "按钮2", "按钮3", "分组框1", "选择夹2"};
 
@@ -337,7 +336,7 @@ class MainWindowTest : public QObject {
     f.state.store.workingLines = makeLines({"one", "two", "three"});
     f.list().setItemCount(3);
     held.reset();
-    QVERIFY(startJob(f.state, f.window->host(), heldOperation, FrameKind::Job));
+    QVERIFY(startJob(f.state, f.window->host(), kHeldOperation));
     QTRY_VERIFY(held.isInside());
     for (auto name : kFrameControls) QVERIFY2(!f.window->control(name)->isEnabled(), name.data());
     // Inside the group and the tabs: everything that could start a job or change a setting.
@@ -348,9 +347,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.list().itemCount(), 0);
     QCOMPARE(f.list().cellText(0, 1), QString());
     // A second job cannot start.
-    QVERIFY(!startJob(f.state, f.window->host(), heldOperation, FrameKind::Job));
+    QVERIFY(!startJob(f.state, f.window->host(), kHeldOperation));
     held.release();
     QTRY_VERIFY(held.isFinished());
+    QTRY_VERIFY(f.state.gate.idle());  // the runner closes the frame after the body
     for (auto name : kFrameControls) QVERIFY(f.window->control(name)->isEnabled());
     QCOMPARE(f.list().itemCount(), 1);
     QCOMPARE(f.list().cellText(0, 1), QString("rebuilt"));
@@ -358,7 +358,7 @@ class MainWindowTest : public QObject {
 
     // A file job holds only the three buttons.
     held.reset();
-    QVERIFY(startJob(f.state, f.window->host(), heldFileJob, FrameKind::File));
+    QVERIFY(startJob(f.state, f.window->host(), kHeldFileJob));
     QTRY_VERIFY(held.isInside());
     for (auto name : {"按钮1", "按钮2", "按钮3"}) QVERIFY(!f.window->control(name)->isEnabled());
     for (auto name : {"按钮5", "分组框1", "选择夹2", "编辑框1"}) {
