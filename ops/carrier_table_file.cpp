@@ -55,8 +55,7 @@ std::optional<CarrierTable> carrierTableInForce(Job& job, TextView givenPath, Jo
   if (path.empty()) return CarrierTable::builtIn();
   auto read = readCarrierTableFile(path);
   if (auto* outcome = std::get_if<JobOutcome>(&read)) {
-    closeJobFrame(job);
-    refusal = announce(job, std::move(*outcome));
+    refusal = std::move(*outcome);
     return std::nullopt;
   }
   return std::get<CarrierTable>(std::move(read));

@@ -34,8 +34,7 @@ std::variant<CarrierTable, JobOutcome> readCarrierTableFile(TextView path);
 
 // The table a mobile filter job uses, read as it starts (the frame open, nothing changed yet);
 // `givenPath` is the kCarrierTableSetting the job read. The page's label is told which table
-// it is. Nothing, with the frame closed and `refusal` set to how the job ended, when the file in
-// force cannot be used.
+// it is. Nothing, with `refusal` set to how the job ends, when the file in force cannot be used.
 std::optional<CarrierTable> carrierTableInForce(Job& job, TextView givenPath, JobOutcome& refusal);
 
 }  // namespace quorvan
