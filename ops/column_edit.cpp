@@ -29,76 +29,106 @@ TextView storeJoined(std::span<const TextView> columns, TextView delimiter, Text
   return TextView(first, size);
 }
 
-// Runs an edit from `makeEdit()` on the column list of every line (one edit per thread, so each
-// keeps its own buffers); a line is joined again only when the edit reports that it changed the
-// list.
-// An edit makes a line longer by at most `growth` bytes (joining drops delimiters, never adds).
-template <class MakeEdit>
-JobOutcome editColumns(Job& job, TextView delimiter, size_t growth, MakeEdit makeEdit) {
+// Runs `changeOf` (one of the ...OfLine functions) over every line, the two halves of a long
+// list at once, each thread with its own scratch.
+// A change makes a line longer by at most `growth` bytes (joining drops delimiters, never adds).
+template <class Settings, class ChangeOf>
+JobOutcome changeEveryLine(Job& job, const Settings& settings, size_t growth, ChangeOf changeOf) {
   job.emptyListView();
   rewriteLinesInParallel(job.store, growth, [&] {
-    return [delimiter, encoding = job.store.encoding, edit = makeEdit(),
-            columns = std::vector<TextView>()](
+    return [&settings, changeOf, scratch = ColumnEditScratch()](
                TextView line, TextArena& arena) mutable -> std::optional<TextView> {
-      splitViewsInto(line, delimiter, columns, encoding);
-      if (!edit(columns)) return std::nullopt;
-      return storeJoined(columns, delimiter, arena);
+      return changeOf(settings, line, scratch, arena);
     };
   });
   return JobOutcome::done();
 }
 
-int32_t columnNumber(Job& job, std::string_view box) { return integerInBox(job.host, box); }
-
 }  // namespace
 
+SwapSettings readSwapSettings(JobHost& host, Encoding encoding) {
+  return {dataText(host, kDelimiterBoxName, encoding), integerInBox(host, kSwapFirstColumnBox),
+          integerInBox(host, kSwapSecondColumnBox), encoding};
+}
+
+DeleteColumnSettings readDeleteColumnSettings(JobHost& host, Encoding encoding) {
+  return {dataText(host, kDelimiterBoxName, encoding), integerInBox(host, kDeleteColumnBox),
+          encoding};
+}
+
+SuffixSettings readSuffixSettings(JobHost& host, Encoding encoding) {
+  return {dataText(host, kDelimiterBoxName, encoding), integerInBox(host, kSuffixColumnBox),
+          dataText(host, kSuffixTextBox, encoding), encoding};
+}
+
+std::optional<JobOutcome> checkSwapSettings(const SwapSettings& s) {
+  if (s.delimiter.empty()) return JobOutcome::refused(noDelimiterMessage());
+  if (s.first < 1 || s.second < 1) return JobOutcome::refusedSilently(badColumnMessage());
+  if (s.first == s.second) return JobOutcome::refusedSilently(gbk("注意：两个列位置相同！"));
+  return std::nullopt;
+}
+
+std::optional<JobOutcome> checkDeleteColumnSettings(const DeleteColumnSettings& s) {
+  if (s.delimiter.empty()) return JobOutcome::refused(noDelimiterMessage());
+  if (s.column < 1) return JobOutcome::refusedSilently(badColumnMessage());
+  return std::nullopt;
+}
+
+std::optional<JobOutcome> checkSuffixSettings(const SuffixSettings& s) {
+  if (s.delimiter.empty() || s.suffix.empty())
+    return JobOutcome::refused(noDelimiterOrSuffixMessage());
+  if (s.column < 1) return JobOutcome::refusedSilently(badColumnMessage());
+  return std::nullopt;
+}
+
+std::optional<TextView> swapColumnsOfLine(const SwapSettings& s, TextView line,
+                                          ColumnEditScratch& scratch, TextArena& arena) {
+  std::vector<TextView>& columns = scratch.columns;
+  splitViewsInto(line, s.delimiter, columns, s.encoding);
+  if (columns.size() < size_t(std::max(s.first, s.second))) return std::nullopt;
+  std::swap(columns[size_t(s.first) - 1], columns[size_t(s.second) - 1]);
+  return storeJoined(columns, s.delimiter, arena);
+}
+
+std::optional<TextView> deleteColumnOfLine(const DeleteColumnSettings& s, TextView line,
+                                           ColumnEditScratch& scratch, TextArena& arena) {
+  std::vector<TextView>& columns = scratch.columns;
+  splitViewsInto(line, s.delimiter, columns, s.encoding);
+  if (columns.size() < size_t(s.column) || columns.size() == 1) return std::nullopt;
+  columns.erase(columns.begin() + (s.column - 1));
+  return storeJoined(columns, s.delimiter, arena);
+}
+
+std::optional<TextView> appendSuffixOfLine(const SuffixSettings& s, TextView line,
+                                           ColumnEditScratch& scratch, TextArena& arena) {
+  std::vector<TextView>& columns = scratch.columns;
+  splitViewsInto(line, s.delimiter, columns, s.encoding);
+  if (columns.size() < size_t(s.column)) return std::nullopt;
+  TextView& column = columns[size_t(s.column) - 1];
+  scratch.extended.assign(column).append(s.suffix);
+  column = scratch.extended;
+  return storeJoined(columns, s.delimiter, arena);
+}
+
+// The change of one line is called directly (a lambda of its own type), so that it inlines.
 JobOutcome SwapColumns(Job& job) {
-  const Text delimiter = dataText(job, kDelimiterBoxName);
-  const int32_t a = columnNumber(job, kSwapFirstColumnBox);
-  const int32_t b = columnNumber(job, kSwapSecondColumnBox);
-  if (delimiter.empty()) return JobOutcome::refused(noDelimiterMessage());
-  if (a < 1 || b < 1) return JobOutcome::refusedSilently(badColumnMessage());
-  if (a == b) return JobOutcome::refusedSilently(gbk("注意：两个列位置相同！"));
-  const size_t needed = size_t(std::max(a, b));
-  return editColumns(job, delimiter, 0, [&] {
-    return [needed, a, b](std::vector<TextView>& columns) {
-      if (columns.size() < needed) return false;
-      std::swap(columns[size_t(a) - 1], columns[size_t(b) - 1]);
-      return true;
-    };
-  });
+  const SwapSettings settings = readSwapSettings(job.host, job.store.encoding);
+  if (std::optional<JobOutcome> refusal = checkSwapSettings(settings)) return std::move(*refusal);
+  return changeEveryLine(job, settings, 0, [](auto&... a) { return swapColumnsOfLine(a...); });
 }
 
 JobOutcome DeleteColumn(Job& job) {
-  const Text delimiter = dataText(job, kDelimiterBoxName);
-  const int32_t a = columnNumber(job, kDeleteColumnBox);
-  if (delimiter.empty()) return JobOutcome::refused(noDelimiterMessage());
-  if (a < 1) return JobOutcome::refusedSilently(badColumnMessage());
-  return editColumns(job, delimiter, 0, [&] {
-    return [a](std::vector<TextView>& columns) {
-      // A line of one column keeps it: deleting would leave nothing of the record.
-      if (columns.size() < size_t(a) || columns.size() == 1) return false;
-      columns.erase(columns.begin() + (a - 1));
-      return true;
-    };
-  });
+  const DeleteColumnSettings settings = readDeleteColumnSettings(job.host, job.store.encoding);
+  if (std::optional<JobOutcome> refusal = checkDeleteColumnSettings(settings))
+    return std::move(*refusal);
+  return changeEveryLine(job, settings, 0, [](auto&... a) { return deleteColumnOfLine(a...); });
 }
 
 JobOutcome AppendSuffix(Job& job) {
-  const Text delimiter = dataText(job, kDelimiterBoxName);
-  const int32_t a = columnNumber(job, kSuffixColumnBox);
-  const Text suffix = dataText(job, kSuffixTextBox);
-  if (delimiter.empty() || suffix.empty()) return JobOutcome::refused(noDelimiterOrSuffixMessage());
-  if (a < 1) return JobOutcome::refusedSilently(badColumnMessage());
-  return editColumns(job, delimiter, suffix.size(), [&] {
-    return [a, &suffix, extended = Text()](std::vector<TextView>& columns) mutable {
-      if (columns.size() < size_t(a)) return false;
-      TextView& column = columns[size_t(a) - 1];
-      extended.assign(column).append(suffix);
-      column = extended;
-      return true;
-    };
-  });
+  const SuffixSettings settings = readSuffixSettings(job.host, job.store.encoding);
+  if (std::optional<JobOutcome> refusal = checkSuffixSettings(settings)) return std::move(*refusal);
+  return changeEveryLine(job, settings, settings.suffix.size(),
+                         [](auto&... a) { return appendSuffixOfLine(a...); });
 }
 
 namespace {
