@@ -115,17 +115,30 @@ Text generateFromPattern(TextView pattern, Encoding encoding) {
   return result;
 }
 
+GenerateSettings readGenerateSettings(JobHost& host, Encoding encoding) {
+  return {dataText(host, kDelimiterBoxName, encoding), dataText(host, kPatternBox, encoding),
+          encoding};
+}
+
+std::optional<JobOutcome> checkGenerateSettings(const GenerateSettings& settings) {
+  if (settings.delimiter.empty() || settings.pattern.empty())
+    return JobOutcome::refused(noDelimiterMessage());
+  return std::nullopt;
+}
+
+TextView generateColumnOfLine(const GenerateSettings& s, TextView line, Text& scratch) {
+  scratch.assign(line).append(s.delimiter).append(generateFromPattern(s.pattern, s.encoding));
+  return scratch;
+}
+
 JobOutcome GenerateColumn(Job& job) {
-  const Text delimiter = dataText(job, kDelimiterBoxName);
-  const Text pattern = dataText(job, kPatternBox);
-  if (delimiter.empty() || pattern.empty()) return JobOutcome::refused(noDelimiterMessage());
+  const GenerateSettings settings = readGenerateSettings(job.host, job.store.encoding);
+  if (std::optional<JobOutcome> refusal = checkGenerateSettings(settings))
+    return std::move(*refusal);
   job.emptyListView();
-  Text extended;
-  rewriteLines(job.store, [&](TextView line) -> TextView {
-    extended.assign(line).append(delimiter).append(
-        generateFromPattern(pattern, job.store.encoding));
-    return extended;
-  });
+  Text scratch;
+  rewriteLines(job.store,
+               [&](TextView line) { return generateColumnOfLine(settings, line, scratch); });
   return JobOutcome::done();
 }
 

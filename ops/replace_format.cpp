@@ -10,33 +10,53 @@
 
 namespace quorvan {
 
+ReplaceSettings readReplaceSettings(JobHost& host, Encoding encoding) {
+  return {dataText(host, kFindTextBox, encoding), dataText(host, kReplacementBox, encoding),
+          encoding};
+}
+
+FormatSettings readFormatSettings(JobHost& host, Encoding encoding) {
+  return {dataText(host, kDelimiterBoxName, encoding), encoding};
+}
+
+std::optional<JobOutcome> checkReplaceSettings(const ReplaceSettings& settings) {
+  if (settings.find.empty()) return JobOutcome::refusedSilently(gbk("注意：没有需要查找的文本！"));
+  return std::nullopt;
+}
+
+std::optional<JobOutcome> checkFormatSettings(const FormatSettings& settings) {
+  if (settings.delimiter.empty()) return JobOutcome::refused(noDelimiterMessage());
+  return std::nullopt;
+}
+
+TextView replaceInLine(const ReplaceSettings& s, TextView line, Text& scratch) {
+  // Most lines of a large file hold no occurrence: leave them without building a copy.
+  if (findText(line, s.find, s.encoding) < 0) return line;
+  scratch = replaceSubtext(line, s.find, s.replacement, s.encoding);
+  return scratch;
+}
+
+TextView formatLine(const FormatSettings& s, TextView line, FormatScratch& scratch) {
+  splitViewsInto(line, s.delimiter, scratch.columns, s.encoding);
+  scratch.joined = joinNonBlankColumns(scratch.columns, s.delimiter, s.encoding);
+  return scratch.joined;
+}
+
 JobOutcome ReplaceText(Job& job) {
-  const Text find = dataText(job, kFindTextBox);
-  const Text replacement = dataText(job, kReplacementBox);
-  const Encoding encoding = job.store.encoding;
-  if (find.empty()) return JobOutcome::refusedSilently(gbk("注意：没有需要查找的文本！"));
-  Text replaced;
-  rewriteLines(job.store, [&](TextView line) -> TextView {
-    // Most lines of a large file hold no occurrence: leave them without building a copy.
-    if (findText(line, find, encoding) < 0) return line;
-    replaced = replaceSubtext(line, find, replacement, encoding);
-    return replaced;
-  });
+  const ReplaceSettings settings = readReplaceSettings(job.host, job.store.encoding);
+  if (std::optional<JobOutcome> refusal = checkReplaceSettings(settings))
+    return std::move(*refusal);
+  Text scratch;
+  rewriteLines(job.store, [&](TextView line) { return replaceInLine(settings, line, scratch); });
   return JobOutcome::done();
 }
 
 JobOutcome FormatLines(Job& job) {
-  const Text delimiter = dataText(job, kDelimiterBoxName);
-  if (delimiter.empty()) return JobOutcome::refused(noDelimiterMessage());
+  const FormatSettings settings = readFormatSettings(job.host, job.store.encoding);
+  if (std::optional<JobOutcome> refusal = checkFormatSettings(settings)) return std::move(*refusal);
   job.emptyListView();
-  const Encoding encoding = job.store.encoding;
-  std::vector<TextView> columns;
-  Text joined;
-  rewriteLines(job.store, [&](TextView line) -> TextView {
-    splitViewsInto(line, delimiter, columns, encoding);
-    joined = joinNonBlankColumns(columns, delimiter, encoding);
-    return joined;
-  });
+  FormatScratch scratch;
+  rewriteLines(job.store, [&](TextView line) { return formatLine(settings, line, scratch); });
   return JobOutcome::done();
 }
 

@@ -65,25 +65,35 @@ Text stripColumnValue(TextView value, const StripOptions& options) {
   return result;
 }
 
+StripSettings readStripSettings(JobHost& host, Encoding encoding) {
+  return {dataText(host, kDelimiterBoxName, encoding), integerInBox(host, kStripColumnBox),
+          readOptions(host, encoding)};
+}
+
+std::optional<JobOutcome> checkStripSettings(const StripSettings& settings) {
+  if (settings.delimiter.empty() || settings.column < 1)
+    return JobOutcome::refused(noDelimiterMessage());
+  return std::nullopt;
+}
+
+TextView stripLine(const StripSettings& s, TextView line, StripScratch& scratch) {
+  const Encoding encoding = s.options.encoding;
+  std::vector<TextView>& columns = scratch.columns;
+  splitViewsInto(line, s.delimiter, columns, encoding);
+  if (columns.size() >= size_t(s.column)) {
+    scratch.stripped = stripColumnValue(columns[size_t(s.column) - 1], s.options);
+    columns[size_t(s.column) - 1] = scratch.stripped;
+  }
+  scratch.joined = joinNonBlankColumns(columns, s.delimiter, encoding);
+  return scratch.joined;
+}
+
 JobOutcome StripCharacters(Job& job) {
-  const Text delimiter = dataText(job, kDelimiterBoxName);
-  const int32_t column = integerInBox(job.host, kStripColumnBox);
-  const Encoding encoding = job.store.encoding;
-  const StripOptions options = readOptions(job.host, encoding);
-  if (delimiter.empty() || column < 1) return JobOutcome::refused(noDelimiterMessage());
+  const StripSettings settings = readStripSettings(job.host, job.store.encoding);
+  if (std::optional<JobOutcome> refusal = checkStripSettings(settings)) return std::move(*refusal);
   job.emptyListView();
-  std::vector<TextView> columns;
-  Text stripped;
-  Text joined;
-  rewriteLines(job.store, [&](TextView line) -> TextView {
-    splitViewsInto(line, delimiter, columns, encoding);
-    if (columns.size() >= size_t(column)) {
-      stripped = stripColumnValue(columns[size_t(column) - 1], options);
-      columns[size_t(column) - 1] = stripped;
-    }
-    joined = joinNonBlankColumns(columns, delimiter, encoding);
-    return joined;
-  });
+  StripScratch scratch;
+  rewriteLines(job.store, [&](TextView line) { return stripLine(settings, line, scratch); });
   return JobOutcome::done();
 }
 

@@ -3,7 +3,11 @@
 //
 // Strips classes of characters from one column, then rebuilds every line without blank
 // columns, each column trimmed. No line is removed.
+#include <optional>
+#include <vector>
+
 #include "core/operation_descriptor.h"
+#include "core/text.h"
 
 namespace quorvan {
 
@@ -36,6 +40,26 @@ Text keepAlphanumericAndAt(TextView value, Encoding encoding);
 Text removeLetterBytes(TextView value, Encoding encoding);
 Text removeDigitBytes(TextView value, Encoding encoding);
 
+// The settings, converted once: the column, the ticked options, the texts in the lines'
+// encoding.
+struct StripSettings {
+  Text delimiter;
+  int32_t column = 0;
+  StripOptions options;
+};
+StripSettings readStripSettings(JobHost& host, Encoding encoding);
+// No delimiter or a column below 1: "注意：没有分隔符！".
+std::optional<JobOutcome> checkStripSettings(const StripSettings& settings);
+struct StripScratch {
+  std::vector<TextView> columns;
+  Text stripped;
+  Text joined;
+};
+// One line's change: the column's value stripped, then the line joined again without blank
+// columns, each trimmed; the new text in `scratch` (good until the next call).
+TextView stripLine(const StripSettings& settings, TextView line, StripScratch& scratch);
+
+// The job body: the settings read and checked, then every line rewritten in place.
 JobOutcome StripCharacters(Job& job);
 
 extern const OperationDescriptor kStripCharactersOperation;
