@@ -126,15 +126,8 @@ struct SwallowedName {
   std::string what;   // "--range-is 的值 X"
 };
 
-// Adds the step the command was given for to `request`. Walks the options in the order they
-// were given, so that a later setting wins. `last`: the step that INPUT, -o and --removed go
-// with. `swallowed`: the first text value of the run that names an existing file.
-void fillStep(const Command& command, bool last, BatchRequest& request,
-              std::optional<SwallowedName>& swallowed) {
-  const OperationDescriptor& entry = *chooseEntry(command);
-  BatchStep& step = request.steps.emplace_back();
-  step.operation = &entry;
-
+// The arguments CLI11 left over: an option the operation does not have, or one too many.
+void refuseLeftOverArguments(const Command& command) {
   for (const auto& argument : command.app->remaining()) {
     if (argument.size() > 1 && argument.front() == '-') {
       throw UsageError{command.name + "：没有选项 " + argument + "；'quorvan-cli " + command.name +
@@ -146,12 +139,21 @@ void fillStep(const Command& command, bool last, BatchRequest& request,
     for (const auto& argument : command.app->remaining()) extra += " " + argument;
     throw UsageError{"多余的参数：" + extra.substr(1)};
   }
+}
+
+void requireOptions(const Command& command, const OperationDescriptor& entry) {
   for (const auto& option : entry.options) {
     if (option.required && command.options.at(str(option.name))->count() == 0) {
       throw UsageError{command.name + "：缺少 " + longName(option.name)};
     }
   }
+}
 
+// The operation's options in the order they were given, so that a later setting wins; the
+// run-wide flags (-q, --progress) go to `request`.
+void applyOptionsInOrder(const Command& command, const OperationDescriptor& entry,
+                         BatchRequest& request, BatchStep& step,
+                         std::optional<SwallowedName>& swallowed) {
   std::map<const CLI::Option*, size_t> seen;  // values taken so far, per option
   std::map<const CLI::Option*, std::vector<Text>> repeated;
   const CLI::Option* lastApplied = nullptr;
@@ -197,6 +199,9 @@ void fillStep(const Command& command, bool last, BatchRequest& request,
       }
     }
   }
+}
+
+void checkValueCounts(const Command& command, const OperationDescriptor& entry) {
   for (const auto& [name, option] : command.options) {
     const CommandOption* tableOption = findTableOption(entry, name);
     const size_t count = tableOption ? size_t(tableOption->valueCount()) : 0;
@@ -205,26 +210,30 @@ void fillStep(const Command& command, bool last, BatchRequest& request,
                        typeName(*tableOption) + "）"};
     }
   }
-  checkOneOfRequired(command, entry, step);
+}
 
-  if (entry.writesItsOwnFiles && !last) {
+// A step before the last: its result goes on to the next step, so it writes no file and reads
+// none of its own.
+void checkStepBeforeTheLast(const Command& command, const OperationDescriptor& entry) {
+  if (entry.writesItsOwnFiles) {
     throw UsageError{command.name + "：各部分写入文件，之后没有结果可处理，只能是最后一步"};
   }
-  if (!last) {
-    // One file is read and one result written for the whole chain.
-    if (command.input->count() > 0) {
-      throw UsageError{command.name + "：“" + command.input->results().back() +
-                       "”：输入文件写在最后一步的后面"};
-    }
-    for (const CLI::Option* option : {command.output, command.removed, command.encoding}) {
-      if (option->count() > 0) {
-        throw UsageError{command.name + "：" + option->get_name() +
-                         " 写在第一个操作之前或最后一步中"};
-      }
-    }
-    return;
+  // One file is read and one result written for the whole chain.
+  if (command.input->count() > 0) {
+    throw UsageError{command.name + "：“" + command.input->results().back() +
+                     "”：输入文件写在最后一步的后面"};
   }
-  // INPUT left out: standard input is read, unless that is surely not what was meant.
+  for (const CLI::Option* option : {command.output, command.removed, command.encoding}) {
+    if (option->count() > 0) {
+      throw UsageError{command.name + "：" + option->get_name() +
+                       " 写在第一个操作之前或最后一步中"};
+    }
+  }
+}
+
+// INPUT left out: standard input is read, unless that is surely not what was meant.
+void checkStandardInputIsMeant(const Command& command,
+                               const std::optional<SwallowedName>& swallowed) {
   if (command.input->count() == 0) {
     if (swallowed) {
       throw UsageError{"没有给出输入文件，而“" + swallowed->value + "”是已有的文件，却被当作 " +
@@ -234,7 +243,10 @@ void fillStep(const Command& command, bool last, BatchRequest& request,
       throw UsageError{"没有给出输入文件，而标准输入是终端。请给出输入文件；从终端读取请写 -"};
     }
   }
+}
 
+// What the last step's INPUT, -o, --removed and --encoding say for the whole run.
+void takeRunFiles(const Command& command, const OperationDescriptor& entry, BatchRequest& request) {
   auto path = [](const CLI::Option* option, std::string_view what) -> std::optional<Text> {
     if (option->count() == 0) return std::nullopt;
     return toGbk(option->results().back(), what, true);
@@ -270,6 +282,23 @@ void fillStep(const Command& command, bool last, BatchRequest& request,
   if (entry.writesItsOwnFiles && command.output->count() > 0) {
     throw UsageError{"split：各部分写入 DIR，不使用 -o"};
   }
+}
+
+// Adds the step the command was given for to `request`. `last`: the step that INPUT, -o and
+// --removed go with. `swallowed`: the first text value of the run that names an existing file.
+void fillStep(const Command& command, bool last, BatchRequest& request,
+              std::optional<SwallowedName>& swallowed) {
+  const OperationDescriptor& entry = *chooseEntry(command);
+  BatchStep& step = request.steps.emplace_back();
+  step.operation = &entry;
+  refuseLeftOverArguments(command);
+  requireOptions(command, entry);
+  applyOptionsInOrder(command, entry, request, step, swallowed);
+  checkValueCounts(command, entry);
+  checkOneOfRequired(command, entry, step);
+  if (!last) return checkStepBeforeTheLast(command, entry);
+  checkStandardInputIsMeant(command, swallowed);
+  takeRunFiles(command, entry, request);
 }
 
 // CLI11's own errors, said in the tool's language.
