@@ -9,7 +9,7 @@
 
 namespace quorvan::ui {
 
-inline constexpr std::string_view kWindowTitle = "Quorvan文本处理工具V1.0.32";
+inline constexpr std::string_view kWindowTitle = "Quorvan文本处理工具V" QUORVAN_VERSION;
 inline constexpr int kWindowWidth = 1123;
 inline constexpr int kWindowHeight = 724;
 inline constexpr Place kListPlace{0, 0, 1119, 500};
