@@ -22,14 +22,20 @@ Text gbk(std::string_view utf8Literal);
 // How the bytes of the working lines form characters. Every data text (a line, a column, a
 // delimiter, a find text) is in the working lines' encoding; the program's own messages, control
 // texts that are not data, and paths stay GBK.
-//   Gbk: a byte of 0x80 or above and the byte after it form one character.
+//   Gbk: a byte from 0x81 to 0xFE and the byte after it form one character; 0x80 (€) and 0xFF
+//        are characters of one byte, as the conversion to and from GBK takes them.
 //   Utf8: a valid UTF-8 sequence is one character; any other byte is a character of its own, so
 //         bytes that are not UTF-8 pass through unchanged.
 enum class Encoding : unsigned char { Gbk, Utf8 };
 
-// A lead byte starts a double-byte character: the byte and the one after it form one
-// character (the walk along character boundaries).
+// A byte from 0x80 on: never a character of ASCII. In UTF-8 it starts or continues a longer
+// sequence; in GBK it is a lead byte (isGbkLeadByte) or a character of one byte.
 inline bool isLeadByte(unsigned char byte) { return byte >= 0x80; }
+
+// A GBK lead byte: it and the byte after it form one character. 0x80 and 0xFF lead nothing:
+// code page 936 gives them a character of their own (€, U+F8F5), and a walk that took them as
+// lead bytes would swallow the delimiter after a € converted from UTF-8 or typed.
+inline bool isGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
 // The length of the valid UTF-8 sequence of two or more bytes at `pos`, or 1.
 inline size_t utf8SequenceLength(TextView t, size_t pos) {
@@ -60,7 +66,7 @@ inline size_t utf8SequenceLength(TextView t, size_t pos) {
 struct GbkWalk {
   static constexpr Encoding encoding = Encoding::Gbk;
   static size_t length(TextView t, size_t pos) {
-    return isLeadByte(static_cast<unsigned char>(t[pos])) && pos + 1 < t.size() ? 2 : 1;
+    return isGbkLeadByte(static_cast<unsigned char>(t[pos])) && pos + 1 < t.size() ? 2 : 1;
   }
 };
 struct Utf8Walk {
@@ -118,7 +124,8 @@ size_t findAtBoundary(TextView t, TextView part, size_t pos, Walk walk) {
 }
 
 // The number of bytes of the character that starts at `pos` of `t`: 1 for an ASCII byte; in
-// GBK 2 for a lead byte (1 at the very end); in UTF-8 the length of a valid sequence, else 1.
+// GBK 2 for a lead byte (1 at the very end, and for 0x80 and 0xFF); in UTF-8 the length of a valid
+// sequence, else 1.
 inline size_t characterLength(TextView t, size_t pos, Encoding encoding) {
   return encoding == Encoding::Gbk ? GbkWalk::length(t, pos) : Utf8Walk::length(t, pos);
 }

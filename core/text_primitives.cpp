@@ -37,12 +37,25 @@ TextView textMid(TextView t, int64_t start, int64_t n) {
   return t.substr(size_t(start - 1), size_t(std::min<int64_t>(n, textLength(t) - start + 1)));
 }
 
+namespace {
+
+// The width of the UTF-8 character of `bytes` bytes at `pos`: its length in GBK, so that a text
+// has one width in both encodings. Every character of two or more bytes is two bytes in GBK but
+// € and U+F8F5, which code page 936 holds in one byte (0x80, 0xFF).
+int64_t utf8CharacterWidth(TextView t, size_t pos, size_t bytes) {
+  if (bytes != 3) return bytes == 1 ? 1 : 2;
+  const TextView character = t.substr(pos, 3);
+  return character == "\xE2\x82\xAC" || character == "\xEF\xA3\xB5" ? 1 : 2;
+}
+
+}  // namespace
+
 int64_t textWidth(TextView t, Encoding encoding) {
   if (encoding == Encoding::Gbk) return textLength(t);
   int64_t width = 0;
   for (size_t pos = 0; pos < t.size();) {
     const size_t n = Utf8Walk::length(t, pos);
-    width += n == 1 ? 1 : 2;
+    width += utf8CharacterWidth(t, pos, n);
     pos += n;
   }
   return width;
@@ -57,7 +70,7 @@ TextView textMidByWidth(TextView t, int64_t start, int64_t n, Encoding encoding)
   size_t to = 0;
   for (size_t pos = 0; pos < t.size() && position <= last;) {
     const size_t bytes = Utf8Walk::length(t, pos);
-    const int64_t width = bytes == 1 ? 1 : 2;
+    const int64_t width = utf8CharacterWidth(t, pos, bytes);
     if (position >= start && position + width - 1 <= last) {
       if (from == TextView::npos) from = pos;
       to = pos + bytes;

@@ -23,7 +23,7 @@ TextView textRight(TextView t, int64_t n);
 TextView textMid(TextView t, int64_t start, int64_t n);
 
 // Lengths and positions as the data filter counts them: in GBK bytes; in UTF-8 each character
-// counts as many as its GBK form would (one for a single byte, two for any longer character),
+// counts as many as its GBK form would (one for a single byte, € and U+F8F5, two for any other),
 // so a UTF-8 file filters as its GBK form does. textMidByWidth keeps only whole characters:
 // one that starts before `start` or ends after the range is left out.
 int64_t textWidth(TextView t, Encoding encoding);

@@ -48,15 +48,16 @@ constexpr auto kClasses = makeClasses();
 }
 
 // The first end byte at or after `pos` that is not the trail byte of a GBK character, or `end`.
-// `lineStart` is a character boundary. A byte below 0x80 is never a lead byte, so the byte after
-// it starts a character; an end byte therefore is a trail byte exactly when an odd number of
-// bytes from 0x80 on run up to it from such a byte (or from the line start).
+// `lineStart` is a character boundary. A byte that is no lead byte (below 0x81, or 0xFF) is a
+// character or a trail byte, so the byte after it starts a character; an end byte therefore is
+// a trail byte exactly when an odd number of lead bytes run up to it from such a byte (or from
+// the line start).
 size_t findStop(const unsigned char* bytes, size_t lineStart, size_t pos, size_t end) {
   for (;; ++pos) {
     pos = nextEndByte(bytes, pos, end);
     if (pos == end) return end;
     size_t run = 0;
-    while (pos - run > lineStart && bytes[pos - run - 1] >= 0x80) ++run;
+    while (pos - run > lineStart && isGbkLeadByte(bytes[pos - run - 1])) ++run;
     if (run % 2 == 0) return pos;
   }
 }

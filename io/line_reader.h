@@ -2,7 +2,7 @@
 // LineReader: the lines of a file, read in large blocks and cut in memory.
 //
 // The lines are exactly those of the line rules: the file is walked along character
-// boundaries (in GBK a byte of 0x80 or above takes the next byte with it, also across blocks;
+// boundaries (in GBK a lead byte, 0x81 to 0xFE, takes the next byte with it, also across blocks;
 // in UTF-8 no byte of a character is below 0x80, so every end byte ends); LF ends
 // a line; a NUL or SUB byte ends the readable data; one CR at the end of a line is removed; a
 // last line without terminator is a line. Empty lines are returned too (callers drop them).

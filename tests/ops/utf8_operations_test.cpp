@@ -9,6 +9,7 @@
 #include "core/engine_state.h"
 #include "core/job.h"
 #include "core/job_runner.h"
+#include "io/import_export.h"
 #include "io/merge_split.h"
 #include "ops/column_edit.h"
 #include "ops/column_sort.h"
@@ -51,8 +52,16 @@ const std::vector<std::string> kRecords = {
     "13300000003,赵,上海,abc中文",      "  前后　有空格  ,x,y,1",
 };
 
-std::vector<OperationCase> cases() {
-  const std::vector<std::string>& r = kRecords;
+// € and U+F8F5, which GBK holds in one byte each (0x80, 0xFF), beside every delimiter and
+// inside values, so that a walk that took them for lead bytes would swallow what follows.
+const std::vector<std::string> kSingleByteRecords = {
+    "13800138000,张三丰€,北京,１２.５€",   "13912345678,€,上海,\uF8F5",
+    "15000000000,王\uF8F5,北京€,7",        "13800138000,张三丰€,北京,１２.５€",
+    "18600000001,€欧阳娜娜,€,100.25",      "17000000002,\uF8F5,杭州,-3",
+    "13300000003,赵,上海€\uF8F5,abc€中文", "  前后€有空格\uF8F5,x€,y,1",
+};
+
+std::vector<OperationCase> cases(const std::vector<std::string>& r = kRecords) {
   return {
       {"sort lines", &kSortLinesOperation, r, {}},
       {"dedupe", &kRemoveDuplicatesOperation, r, {}},
@@ -188,6 +197,73 @@ TEST(Utf8Lines, EveryOperationGivesTheGbkResultConverted) {
     const Result inUtf8 = run(c, Encoding::Utf8);
     EXPECT_EQ(inUtf8.kept, inGbk.kept);
     EXPECT_EQ(inUtf8.removed, inGbk.removed);
+  }
+}
+
+TEST(GbkSingleByteCharacters, EveryOperationWalksThemAsTheUtf8FormIsWalked) {
+  for (const OperationCase& c : cases(kSingleByteRecords)) {
+    SCOPED_TRACE(c.name);
+    const Result inGbk = run(c, Encoding::Gbk);
+    const Result inUtf8 = run(c, Encoding::Utf8);
+    EXPECT_EQ(inUtf8.kept, inGbk.kept);
+    EXPECT_EQ(inUtf8.removed, inGbk.removed);
+  }
+}
+
+// A € typed into a box, merged from a UTF-8 file or imported from a GBK file is the byte 0x80
+// in GBK lines, and the columns after it stay where they are.
+TEST(GbkSingleByteCharacters, TypedMergedAndImportedSplitTheSameWay) {
+  const auto deleteFirstColumn = [](EngineState& state) {
+    RecordingHost host;
+    host.setText("编辑框1", ",");
+    host.setText("编辑框5", "1");
+    Job job(state, host);
+    runJob(job, kDeleteColumnOperation.steps);
+  };
+  {
+    EngineState state;
+    state.store.workingLines.append(gbk("5元,价格"));
+    RecordingHost host;
+    host.setText("编辑框4", "元");
+    host.setText("编辑框6", "€");
+    Job job(state, host);
+    runJob(job, kReplaceTextOperation.steps);
+    ASSERT_EQ(state.store.workingLines.at(1), "5\x80" + gbk(",价格"));
+    deleteFirstColumn(state);
+    EXPECT_EQ(state.store.workingLines.at(1), gbk("价格"));
+  }
+  TempDir dir;
+  {
+    writeFile(dir.path() + "/euro.txt", "\xEF\xBB\xBF€,5\r\n\uF8F5,6\r\n");
+    EngineState state;
+    state.store.workingLines.append(gbk("元,4"));
+    RecordingHost host;
+    host.setGbkText("编辑框11", Text(dir.path() + "/euro.txt"));
+    Job job(state, host);
+    runJob(job, kMergeFilesOperation.steps);
+    ASSERT_EQ(state.store.workingLines.count(), 3);
+    EXPECT_EQ(state.store.workingLines.at(2), "\x80,5");
+    deleteFirstColumn(state);
+    EXPECT_EQ(state.store.workingLines.at(1), "4");
+    EXPECT_EQ(state.store.workingLines.at(2), "5");
+    EXPECT_EQ(state.store.workingLines.at(3), "6");
+  }
+  {
+    // LF alone: a reader that took 0x80 and 0xFF for lead bytes would join the lines.
+    writeFile(dir.path() + "/gbk.txt", "\x80,5\n\xFF,6\n7\x80\n");
+    EngineState state;
+    RecordingHost host;
+    host.answerDialog(Text(dir.path() + "/gbk.txt"));
+    {
+      Job job(state, host, FrameKind::File);
+      runJob(job, kImportSteps);
+    }
+    ASSERT_EQ(state.store.workingLines.count(), 3);
+    EXPECT_EQ(state.store.encoding, Encoding::Gbk);
+    deleteFirstColumn(state);
+    EXPECT_EQ(state.store.workingLines.at(1), "5");
+    EXPECT_EQ(state.store.workingLines.at(2), "6");
+    EXPECT_EQ(state.store.workingLines.at(3), "7\x80");
   }
 }
 
