@@ -330,8 +330,10 @@ int run(const BatchRequest& request, Console& console) {
   }
   console.endPhase();
   // Both files or neither: a failed rename puts back the file published before it, and no
-  // signal comes between the renames.
+  // signal comes between the renames. Once the first rename is done the run finishes: a signal
+  // from here on would report an interrupted run over files that hold its result.
   platform::PublishingSection section;
+  platform::finishDespiteInterrupts();
   for (size_t i = 0; i < sinks.size(); ++i) {
     if (!sinks[i]->publish(i + 1 < sinks.size())) {
       printError(console, sinks[i]->message());

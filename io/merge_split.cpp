@@ -58,6 +58,32 @@ bool mergeOneFile(Job& job, TextView path, ReadOutcome& outcome) {
   return true;
 }
 
+// Puts every line of the list into `to`; false (the list unchanged) when a line has no form
+// there.
+bool convertLines(LineList& lines, Encoding from, Encoding to) {
+  LineList converted;
+  for (int32_t i = 1; i <= lines.count(); ++i) {
+    const std::optional<Text> line = convertText(lines.at(i), from, to);
+    if (!line) return false;
+    converted.append(*line);
+  }
+  lines = std::move(converted);
+  return true;
+}
+
+// The lines merged into no lines brought their file's encoding, but the removed lines are
+// still in the one before: every file written from the store must be in one encoding, so the
+// removed lines follow, or, when one of them has no form there, the merged lines go back to
+// the removed lines' encoding. False when neither can be done.
+bool oneEncodingForBothLists(LineStore& store, Encoding before, bool markBefore) {
+  if (store.encoding == before || store.removedLines.empty()) return true;
+  if (convertLines(store.removedLines, before, store.encoding)) return true;
+  if (!convertLines(store.workingLines, store.encoding, before)) return false;
+  store.encoding = before;
+  store.byteOrderMark = markBefore;
+  return true;
+}
+
 }  // namespace
 
 JobOutcome MergeFiles(Job& job) {
@@ -101,6 +127,17 @@ JobOutcome MergeFiles(Job& job) {
                       gbk(" 字节处有结束符（NUL 或 SUB），其后的数据没有读取！");
     }
     job.store.setProgress(100);
+  }
+  if (!oneEncodingForBothLists(job.store, encodingBefore, markBefore)) {
+    job.store.encoding = encodingBefore;
+    job.store.byteOrderMark = markBefore;
+    takeBack.lines.truncate(before);
+    takeBack.armed = false;
+    job.store.setProgress(100);
+    job.host.setItemCount(before);
+    closeJobFrame(job);
+    return announce(job, JobOutcome::refused(
+                             gbk("注意：合并的文件与被剔除的行无法用同一种编码写出，没有合并！")));
   }
   Text message =
       gbk("导入完毕，现在总数：") + numberToText(job.store.workingLines.count()) + gbk(" 行！");

@@ -35,7 +35,10 @@ class TemporaryRegistry {
     name.linked_ = false;
   }
 
-  static void onSignal(int signal) { end(128 + signal); }
+  static void onSignal(int signal) {
+    if (!finishing_.load(std::memory_order_relaxed)) end(128 + signal);
+  }
+  static void finish() { finishing_.store(true, std::memory_order_relaxed); }
 
   [[noreturn]] static void end(int status) {
     // Waits for a publishing section on another thread; the lock is never given back, so no
@@ -49,6 +52,7 @@ class TemporaryRegistry {
  private:
   static inline std::atomic_flag locked_ = ATOMIC_FLAG_INIT;
   static inline TemporaryName* first_ = nullptr;
+  static inline std::atomic<bool> finishing_ = false;
 };
 
 namespace {
@@ -82,6 +86,8 @@ void endRemovingTemporaries(int status) {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   TemporaryRegistry::end(status);
 }
+
+void finishDespiteInterrupts() { TemporaryRegistry::finish(); }
 
 PublishingSection::PublishingSection() {
   if (tDepth++ > 0) return;

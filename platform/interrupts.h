@@ -23,6 +23,12 @@ void removeTemporariesOnSignal();
 // not wait for a job of its own. Call it outside any PublishingSection.
 [[noreturn]] void endRemovingTemporaries(int status);
 
+// From now on the four signals end nothing: for a run whose files have begun to take their
+// place, so that its status says what the files hold (a run ended by a signal after its
+// result was published would say it was interrupted, and be run again over its own output).
+// Call it inside the PublishingSection that publishes; irreversible.
+void finishDespiteInterrupts();
+
 class TemporaryRegistry;
 
 // One registered name. The owner changes it only through hold() and release(), from any

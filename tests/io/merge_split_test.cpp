@@ -47,6 +47,37 @@ std::vector<std::string> numbered(const std::string& prefix, int from, int to) {
   return lines;
 }
 
+// Lines merged into no lines bring their file's encoding; the removed lines of the step before
+// follow them, so that both files a run writes are in one encoding. Removed lines with no form
+// there keep the encoding, and the merged lines join it.
+TEST(MergeIntoNoLines, RemovedLinesAndMergedLinesEndInOneEncoding) {
+  TempDir dir;
+  writeFile(dir.file("w.txt"), "\xEF\xBB\xBF王五,3\r\n€,4\r\n");
+  struct Case {
+    std::string removed;
+    Encoding encoding;
+    std::vector<std::string> lines;
+    std::string removedAfter;
+  };
+  const Case cases[] = {
+      {gbk("张三,1"), Encoding::Utf8, {"王五,3", "€,4"}, "张三,1"},
+      // 0x81 0x20 is no GBK character: it has no UTF-8 form.
+      {"\x81\x20,1", Encoding::Gbk, {gbk("王五,3"), "\x80,4"}, "\x81\x20,1"},
+  };
+  for (const Case& c : cases) {
+    EngineState state;
+    state.store.removedLines = makeLines({c.removed});
+    RecordingHost host;
+    host.setGbkText(kMergeFilesBox, Text(dir.file("w.txt")));
+    Job job(state, host);
+    EXPECT_TRUE(MergeFiles(job).ran());
+    EXPECT_EQ(state.store.encoding, c.encoding);
+    EXPECT_EQ(state.store.byteOrderMark, c.encoding == Encoding::Utf8);
+    EXPECT_EQ(linesOf(state.store.workingLines), c.lines);
+    EXPECT_EQ(linesOf(state.store.removedLines), std::vector<std::string>{c.removedAfter});
+  }
+}
+
 TEST(FileNameOf, TakesThePartAfterTheLastSeparator) {
   struct Case {
     std::string path;

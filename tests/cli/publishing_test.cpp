@@ -1,0 +1,65 @@
+// A signal that comes while the batch tool publishes its files: the exit status says what the
+// files hold.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "cli/batch_run.h"
+#include "platform/interrupts.h"
+#include "platform/syscalls.h"
+#include "tests/support/files.h"
+
+namespace quorvan {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+int signalAtRename = 0;
+
+int exitStatusOf(pid_t child) {
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+// SIGTERM right after the removed lines' file (rename 1) and after the result (rename 2) took
+// their places: the files hold the run's lines, so the run finishes with 0.
+TEST(BatchPublishing, ASignalAtAPublishingRenameFinishesTheRun) {
+  for (int at : {1, 2}) {
+    SCOPED_TRACE(at);
+    TempDir dir;
+    writeFile(dir.file("in.txt"), "a\r\nb\r\na\r\n");
+    writeFile(dir.file("out.txt"), "old out\r\n");
+    writeFile(dir.file("removed.txt"), "old removed\r\n");
+    signalAtRename = at;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, SIG_DFL);
+      platform::removeTemporariesOnSignal();
+      platform::sysCalls().rename = [](const char* from, const char* to) {
+        static int renames = 0;
+        const int result = platform::realSysCalls().rename(from, to);
+        if (++renames == signalAtRename) raise(SIGTERM);
+        return result;
+      };
+      const std::string in = dir.file("in.txt"), out = dir.file("out.txt"),
+                        removed = dir.file("removed.txt");
+      const char* argv[] = {"quorvan-cli", "dedupe",    "-q",        in.c_str(),
+                            "-o",          out.c_str(), "--removed", removed.c_str()};
+      _exit(cli::runCommandLine(8, argv));
+    }
+    EXPECT_EQ(exitStatusOf(child), 0);
+    EXPECT_EQ(readFile(dir.file("out.txt")), "a\r\nb\r\n");
+    EXPECT_EQ(readFile(dir.file("removed.txt")), "a\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace quorvan
