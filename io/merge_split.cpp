@@ -135,9 +135,7 @@ JobOutcome MergeFiles(Job& job) {
     takeBack.armed = false;
     job.store.setProgress(100);
     job.host.setItemCount(before);
-    closeJobFrame(job);
-    return announce(job, JobOutcome::refused(
-                             gbk("注意：合并的文件与被剔除的行无法用同一种编码写出，没有合并！")));
+    return JobOutcome::refused(gbk("注意：合并的文件与被剔除的行无法用同一种编码写出，没有合并！"));
   }
   Text message =
       gbk("导入完毕，现在总数：") + numberToText(job.store.workingLines.count()) + gbk(" 行！");

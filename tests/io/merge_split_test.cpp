@@ -70,7 +70,7 @@ TEST(MergeIntoNoLines, RemovedLinesAndMergedLinesEndInOneEncoding) {
     RecordingHost host;
     host.setGbkText(kMergeFilesBox, Text(dir.file("w.txt")));
     Job job(state, host);
-    EXPECT_TRUE(MergeFiles(job).ran());
+    EXPECT_TRUE(runJob(job, kMergeFilesOperation.steps).ran());
     EXPECT_EQ(state.store.encoding, c.encoding);
     EXPECT_EQ(state.store.byteOrderMark, c.encoding == Encoding::Utf8);
     EXPECT_EQ(linesOf(state.store.workingLines), c.lines);
