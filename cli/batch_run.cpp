@@ -74,8 +74,10 @@ void printWarning(Console& console, TextView gbkText) {
 }
 
 // The files named in the operation's settings must be there before any work is done: a file
-// it reads must be readable, a folder it writes into must be a folder.
-int checkNamedFiles(const OperationDescriptor& operation, JobHost& host, Console& console) {
+// it reads must be readable, a folder it writes into must be a folder. `standardInputReads`
+// counts the files that are "-".
+int checkNamedFiles(const OperationDescriptor& operation, JobHost& host, Console& console,
+                    int& standardInputReads) {
   for (const auto& option : operation.options) {
     for (const auto& value : option.values) {
       if (value.box.empty()) continue;
@@ -83,6 +85,7 @@ int checkNamedFiles(const OperationDescriptor& operation, JobHost& host, Console
       if (text.empty()) continue;
       if (value.kind == ValueKind::Path) {
         for (const Text& path : splitText(text, option.repeatable ? "|" : "", Encoding::Gbk)) {
+          if (platform::namesStandardInput(path)) ++standardInputReads;
           // A pipe is read once, when its turn comes: opening it here could take its writer.
           if (platform::isStream(path)) continue;
           platform::InputFile file;
@@ -219,12 +222,20 @@ int run(const BatchRequest& request, Console& console) {
   // Each step has its own controls, as a window whose panels were filled in anew before each
   // press of "开始处理"; the engine state is the one they all work on.
   std::vector<std::unique_ptr<HeadlessHost>> hosts;
+  int standardInputReads = request.input ? 0 : 1;
   for (const BatchStep& step : request.steps) {
     hosts.push_back(std::make_unique<HeadlessHost>(console));
     for (const auto& [form, value] : step.settings) hosts.back()->setControl(form, value);
     for (const auto& [form, typed] : step.typedTexts) hosts.back()->setTypedText(form, typed);
-    if (int status = checkNamedFiles(*step.operation, *hosts.back(), console); status >= 0)
+    if (int status = checkNamedFiles(*step.operation, *hosts.back(), console, standardInputReads);
+        status >= 0)
       return status;
+  }
+  // Standard input can be read to its end once: a second reader would get nothing.
+  if (standardInputReads > 1) {
+    console.error(
+        "标准输入只能读取一次：INPUT、FILE 和 --with 之中只能有一个是标准输入（- 或省略的 INPUT）");
+    return kExitRefused;
   }
   HeadlessHost host(console);
   host.setDialogAnswers(request.input, request.output);

@@ -419,10 +419,6 @@ int parseArguments(const std::vector<std::string>& args, Console& console, Batch
       steps.emplace_back();
       continue;
     }
-    // "then" with no operation after it: the next step was left out.
-    if (args[i] == kThen && i > at && (i + 1 == args.size() || args[i + 1].starts_with("-"))) {
-      throw UsageError{str(kThen) + " 之后缺少操作。" + str(kHelpHint)};
-    }
     steps.back().push_back(args[i]);
   }
   for (size_t n = 0; n < steps.size(); ++n) {

@@ -139,12 +139,15 @@ bool statPath(std::string_view gbkPath, struct stat& info) {
 
 void readStreamsLikeStandardInput(bool enabled) { streamsReadable = enabled; }
 
+bool namesStandardInput(std::string_view gbkPath) { return streamsReadable && gbkPath == "-"; }
+
 bool pathExists(std::string_view gbkPath) {
   struct stat info {};
   return statPath(gbkPath, info);
 }
 
 bool isStream(std::string_view gbkPath) {
+  if (namesStandardInput(gbkPath)) return true;
   struct stat info {};
   return statPath(gbkPath, info) && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
@@ -165,6 +168,7 @@ bool InputFile::openStream(const std::string& path) {
 }
 
 bool InputFile::open(std::string_view gbkPath) {
+  if (namesStandardInput(gbkPath)) return openStandardInput();
   close();
   reason_.clear();
   auto path = nativePath(gbkPath);
@@ -305,8 +309,10 @@ bool AtomicFileWriter::open(std::string_view gbkTargetPath) {
 }
 
 bool AtomicFileWriter::openDirectly() {
-  // Non-blocking, so that a FIFO nobody reads fails instead of hanging.
-  int fd = sysCalls().open(target_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+  // The batch tool waits for a FIFO's reader, as the shell's `>` does (an interrupt still ends
+  // the wait); elsewhere non-blocking, so that a FIFO nobody reads fails instead of hanging.
+  const int wait = streamsReadable ? 0 : O_NONBLOCK;
+  int fd = sysCalls().open(target_.c_str(), O_WRONLY | O_NOCTTY | wait | O_CLOEXEC, 0);
   if (fd < 0) return fail(nullptr, errno);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
@@ -433,6 +439,7 @@ void AtomicFileWriter::abandon() {
 
 bool fileExists(std::string_view gbkPath) {
   if (gbkPath.empty()) return false;
+  if (namesStandardInput(gbkPath)) return !wasClosed(StandardStream::Input);
   auto path = nativePath(gbkPath);
   if (!path) return false;
   struct stat info {};

@@ -25,8 +25,12 @@ std::string joinPath(std::string_view folder, std::string_view name);
 
 // Whether InputFile::open also reads pipes, FIFOs and devices, as standard input is read. The
 // window leaves them refused (opening a FIFO without a writer would block it); the batch tool
-// turns this on at start-up, before any thread, so that `<(...)` and a named pipe can be INPUT.
+// turns this on at start-up, before any thread, so that `<(...)` and a named pipe can be INPUT;
+// then AtomicFileWriter also waits for the reader of a FIFO it writes, as the shell's `>` does.
 void readStreamsLikeStandardInput(bool enabled);
+// True when, with streams read as standard input is, the path is "-": standard input, for every
+// file the tool reads (INPUT, a comparison file, a file to merge). "./-" names a file "-".
+bool namesStandardInput(std::string_view gbkPath);
 // True when the path names a file that exists as it is spelled (no wildcard is expanded).
 bool pathExists(std::string_view gbkPath);
 // True when the path names an existing pipe, FIFO, socket or device.

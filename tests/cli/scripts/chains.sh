@@ -74,7 +74,14 @@ done <<'EOF'
 dedupe list.txt then sort|输入文件写在最后一步的后面
 dedupe --removed r.txt then sort|--removed 写在第一个操作之前或最后一步中
 split 2 . then sort|只能是最后一步
-dedupe then|then 之后缺少操作
 --desc sort then dedupe|先写操作，再写它的选项
 EOF
+
+# "then" with no operation after it is a value like any other: the text to find, the text put
+# in its place, INPUT.
+printf 'then\r\nnow\r\n' > then
+expect_status 0 "$cli" replace -q then - then -o value.txt
+same_bytes value.txt '\055\r\nnow\r\n'
+expect_status 0 "$cli" replace -q now then then -o value.txt
+same_bytes value.txt 'then\r\nthen\r\n'
 finish

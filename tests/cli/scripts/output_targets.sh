@@ -24,10 +24,26 @@ no_hidden . && no_hidden real
 expect_status 0 "$cli" dedupe -q in.txt -o /dev/null --removed >(cat > substituted.txt)
 wait $!
 same_bytes substituted.txt 'b\r\n'
-# A named pipe with no reader fails at once instead of waiting for one.
+# A named pipe whose reader comes later is waited for, as the shell's `>` waits; an interrupt
+# ends the wait with nothing written.
 mkfifo removed.fifo
-expect_status 1 "$cli" dedupe -q in.txt -o deduped.txt --removed removed.fifo 2> /dev/null
-[ -e deduped.txt ] && fail "a failed run wrote its result"
+"$cli" dedupe -q in.txt -o deduped.txt --removed removed.fifo & tool=$!
+sleep 0.3
+cat removed.fifo > late.txt
+wait $tool
+status=$?
+[ "$status" = 0 ] || fail "a FIFO whose reader came late: exit status $status"
+same_bytes late.txt 'b\r\n'
+same_bytes deduped.txt 'b\r\na\r\n'
+rm deduped.txt late.txt
+"$cli" dedupe -q in.txt -o deduped.txt --removed removed.fifo & tool=$!
+sleep 0.3
+kill -TERM $tool
+wait $tool
+status=$?
+[ "$status" = 143 ] || fail "an interrupted wait for a FIFO's reader: exit status $status"
+[ -e deduped.txt ] && fail "an interrupted run wrote its result"
+no_hidden .
 exec 5<> removed.fifo
 expect_status 0 "$cli" dedupe -q in.txt -o deduped.txt --removed removed.fifo
 dd bs=3 count=1 <&5 > piped.txt 2> /dev/null
