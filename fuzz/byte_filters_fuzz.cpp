@@ -18,7 +18,9 @@ template <class Keep>
 Text keepCharacters(TextView t, Keep keep) {
   Text out;
   for (size_t i = 0; i < t.size();) {
-    size_t n = static_cast<unsigned char>(t[i]) >= 0x80 && i + 1 < t.size() ? 2 : 1;
+    // A GBK lead byte (0x81 to 0xFE) takes the next byte; 0x80 and 0xFF are one byte.
+    const auto c = static_cast<unsigned char>(t[i]);
+    size_t n = c >= 0x81 && c <= 0xFE && i + 1 < t.size() ? 2 : 1;
     bool single = n == 1 && static_cast<unsigned char>(t[i]) < 0x80;
     if (keep(single, t[i])) out.append(t.substr(i, n));
     i += n;

@@ -29,7 +29,7 @@ std::string withoutFinalCr(std::string_view s) {
   return std::string(s);
 }
 
-// The rules, one byte at a time: in GBK a byte of 0x80 or above takes the next one with it (in
+// The rules, one byte at a time: in GBK a lead byte (0x81 to 0xFE) takes the next one with it (in
 // UTF-8 no byte of a character is below 0x80, so it takes nothing); LF ends a line; NUL or SUB ends
 // the data (the bytes before it are a last line), but a SUB that is the very last byte leaves
 // nothing out; one CR before the end of a line goes; a last line without its end is a line.
@@ -40,7 +40,8 @@ Reading readDirectly(std::string_view bytes, Encoding encoding) {
   while (i < bytes.size()) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c >= 0x80) {
-      i += encoding == Encoding::Gbk && i + 1 < bytes.size() ? 2 : 1;
+      const bool lead = encoding == Encoding::Gbk && c >= 0x81 && c <= 0xFE;
+      i += lead && i + 1 < bytes.size() ? 2 : 1;
     } else if (c == '\n') {
       r.lines.push_back(withoutFinalCr(bytes.substr(start, i - start)));
       start = ++i;

@@ -34,7 +34,9 @@ bool smallCounts(TextView p) {
 }
 
 size_t charLength(TextView t, size_t pos) {
-  return static_cast<unsigned char>(t[pos]) >= 0x80 && pos + 1 < t.size() ? 2 : 1;
+  // A GBK lead byte (0x81 to 0xFE) takes the next byte; 0x80 and 0xFF are one byte.
+  const auto c = static_cast<unsigned char>(t[pos]);
+  return c >= 0x81 && c <= 0xFE && pos + 1 < t.size() ? 2 : 1;
 }
 
 bool inRange(char c, char low, char high) { return c >= low && c <= high; }

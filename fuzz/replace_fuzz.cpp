@@ -10,7 +10,10 @@ using namespace quorvan;
 
 namespace {
 
-bool lead(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+// A GBK lead byte; 0x80 and 0xFF are characters of one byte.
+bool lead(char c) {
+  return static_cast<unsigned char>(c) >= 0x81 && static_cast<unsigned char>(c) <= 0xFE;
+}
 
 Text referenceReplace(TextView t, TextView part, TextView replacement) {
   if (t.empty() || part.empty()) return Text(t);

@@ -23,7 +23,9 @@ Lines referenceLines(const std::string& b, bool* stopped) {
   while (pos < n) {
     size_t start = pos;
     while (pos < n && b[pos] != '\n' && b[pos] != '\0' && b[pos] != '\x1A') {
-      pos += (static_cast<unsigned char>(b[pos]) >= 0x80 && pos + 1 < n) ? 2 : 1;
+      // A GBK lead byte (0x81 to 0xFE) takes the next byte; 0x80 and 0xFF are one byte.
+      const auto c = static_cast<unsigned char>(b[pos]);
+      pos += (c >= 0x81 && c <= 0xFE && pos + 1 < n) ? 2 : 1;
     }
     std::string line = b.substr(start, pos - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -88,7 +90,8 @@ TEST(LineReader, FollowsTheLineRulesAtEveryBlockSize) {
 }
 
 TEST(LineReader, MatchesTheReferenceOnRandomBytes) {
-  const char alphabet[] = {'a', 'b', ' ', '\r', '\n', '\0', '\x1A', '\x81', '\xD6', '\xD0', '\x7C'};
+  const char alphabet[] = {'a',    'b',    ' ',    '\r',   '\n',   '\0',  '\x1A',
+                           '\x81', '\xD6', '\xD0', '\x7C', '\x80', '\xFF'};
   std::mt19937 random(12345);
   TempDir dir;
   for (int round = 0; round < 300; ++round) {
