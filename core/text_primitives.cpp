@@ -205,10 +205,4 @@ Text toUpperCase(TextView t, Encoding encoding) {
   return result;
 }
 
-Text charFromCode(int64_t code) {
-  auto byte = static_cast<unsigned char>(((code % 256) + 256) % 256);
-  if (byte == 0) return Text();
-  return Text(1, char(byte));
-}
-
 }  // namespace quorvan

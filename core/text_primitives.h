@@ -49,6 +49,5 @@ Text replaceSubtext(TextView t, TextView part, TextView replacement, Encoding en
 TextView trimBothEnds(TextView t, Encoding encoding);
 Text removeAllSpaces(TextView t, Encoding encoding);
 Text toUpperCase(TextView t, Encoding encoding);
-Text charFromCode(int64_t code);
 
 }  // namespace quorvan

@@ -36,13 +36,6 @@ std::vector<const Panel*> panelsByPage() {
 
 }  // namespace
 
-const OperationDescriptor& operationEntry(OperationKind kind) {
-  for (const OperationDescriptor* operation : kOperationList) {
-    if (operation->kind == kind) return *operation;
-  }
-  return *kOperationList[0];  // unreachable: every kind has a descriptor
-}
-
 const OperationDescriptor* findOperationByCommand(std::string_view command) {
   for (const OperationDescriptor* operation : kOperationList) {
     if (operation->command == command) return operation;

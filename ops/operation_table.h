@@ -50,7 +50,6 @@ inline constexpr int kOperationCount = int(std::size(kOperationList));
 using OperationTable = std::span<const OperationDescriptor* const>;
 
 inline OperationTable operationTable() { return kOperationList; }
-const OperationDescriptor& operationEntry(OperationKind kind);
 // The first descriptor whose batch command is `command`, or nullptr.
 const OperationDescriptor* findOperationByCommand(std::string_view command);
 

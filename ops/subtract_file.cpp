@@ -140,24 +140,6 @@ ReadOutcome readCompareFile(TextView path, LineList& entries, TextView delimiter
   return outcome;
 }
 
-int32_t sourceKeysCallback(KeyedLineSort& sort, SortRequest request, int32_t index,
-                           int32_t source) {
-  switch (request) {
-    case SortRequest::SaveToPivot:
-    case SortRequest::StorePivot:
-      sort.keys.exchangeWith(index, sort.keyPivot);
-      sort.lines.exchangeWith(index, sort.linePivot);
-      return 0;
-    case SortRequest::MoveElement:
-      sort.keys.exchange(index, source);
-      sort.lines.exchange(index, source);
-      return 0;
-    case SortRequest::ComparePivot:
-      return compareText(sort.keyPivot, sort.keys.at(index));
-  }
-  return 0;
-}
-
 JobOutcome SubtractFile(Job& job) {
   const Text path = job.host.controlText(kWholeLinePathBox);
   // No file chosen (or gone): nothing to compare with, and the list view was never emptied.

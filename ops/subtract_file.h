@@ -26,17 +26,6 @@ ReadOutcome readCompareFile(TextView path, LineList& entries, TextView delimiter
                             Encoding encoding, int32_t scale, std::atomic<int32_t>& progress,
                             size_t blockSize = LineReader::kDefaultBlock);
 
-// Sort state over the source keys with the working lines carried along: position i of both
-// lists belongs to the same line throughout the sort.
-struct KeyedLineSort {
-  LineList& keys;
-  LineList& lines;
-  LineHandle keyPivot;
-  LineHandle linePivot;
-};
-// Orders by the keys only; every exchange is made on both lists.
-int32_t sourceKeysCallback(KeyedLineSort& sort, SortRequest request, int32_t index, int32_t source);
-
 JobOutcome SubtractFile(Job& job);
 JobOutcome SubtractFileByColumn(Job& job);
 

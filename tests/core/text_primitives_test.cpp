@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/char_from_code.h"
+
 namespace quorvan {
 namespace {
 
 using Pieces = std::vector<std::string>;
+using testing::charFromCode;
 
 struct SplitCase {
   std::string text, separator;

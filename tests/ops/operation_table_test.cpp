@@ -90,6 +90,14 @@ const Expected kExpected[] = {
 };
 static_assert(std::size(kExpected) == kOperationCount);
 
+// The descriptor of a kind, or nullptr.
+const OperationDescriptor* operationEntry(OperationKind kind) {
+  for (const OperationDescriptor* operation : operationTable()) {
+    if (operation->kind == kind) return operation;
+  }
+  return nullptr;
+}
+
 TEST(OperationTable, HoldsTheNineteenOperationsInDispatchOrder) {
   auto table = operationTable();
   ASSERT_EQ(table.size(), size_t(kOperationCount));
@@ -103,7 +111,7 @@ TEST(OperationTable, HoldsTheNineteenOperationsInDispatchOrder) {
     EXPECT_EQ(table[i]->steps.frame, e.frame);
     EXPECT_EQ(table[i]->panel->page, e.page);
     EXPECT_EQ(table[i]->panel->formName, e.panel);
-    EXPECT_EQ(&operationEntry(e.kind), table[i]);
+    EXPECT_EQ(operationEntry(e.kind), table[i]);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "core/job_runner.h"
 #include "tests/support/files.h"
 #include "tests/support/key_shapes.h"
+#include "tests/support/keyed_line_sort.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/step_by_step_sort.h"
 
@@ -286,6 +287,8 @@ TEST(ReadCompareFile, StoresEntriesAndScalesProgress) {
 }
 
 TEST(SourceKeysCallback, CarriesTheLinesAlong) {
+  using testing::KeyedLineSort;
+  using testing::sourceKeysCallback;
   LineList keys = makeLines({"b", "a", "c", "a", ""});
   LineList lines = makeLines({"b1", "a1", "c1", "a2", "e"});
   KeyedLineSort sort{keys, lines, {}, {}};
