@@ -38,6 +38,8 @@ class LineHandle {
   }
   operator TextView() const { return view(); }  // NOLINT: a handle reads as its text
   bool empty() const { return (bits_ >> kSizeShift) == 0; }
+  // The same handle: the same bytes at the same place.
+  bool operator==(const LineHandle&) const = default;
   // Where view() will read first, for fetching it into the cache ahead of time.
   const void* address() const { return reinterpret_cast<const void*>(bits_ & kAddressMask); }
 

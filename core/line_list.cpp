@@ -130,6 +130,15 @@ void LineList::releaseVacated(size_t from, size_t to) {
     platform::releaseWholePages(lines_.data() + from, (to - from) * sizeof(LineHandle));
 }
 
+void LineList::removeAt(int32_t position) { lines_.erase(lines_.begin() + (position - 1)); }
+
+void LineList::insertFrom(int32_t position, const LineList& source, int32_t sourcePosition) {
+  const LineHandle line = source.lines_[size_t(sourcePosition) - 1];
+  makeRoom();
+  adoptStorageOf(source);
+  lines_.insert(lines_.begin() + (position - 1), line);
+}
+
 void LineList::truncate(int32_t n) {
   if (n < 0) n = 0;
   if (size_t(n) < lines_.size()) lines_.resize(size_t(n));

@@ -159,6 +159,13 @@ class LineList {
     }
     lines_.resize(kept);
   }
+  // Takes line `position` out; the lines after it move up by one.
+  void removeAt(int32_t position);
+  // Puts line `sourcePosition` of `source` at `position` (1 ... count + 1), sharing its bytes;
+  // the lines from `position` on move down by one.
+  void insertFrom(int32_t position, const LineList& source, int32_t sourcePosition);
+  // Whether both lists hold the same handles in the same order (so the same bytes).
+  bool sameLinesAs(const LineList& other) const { return lines_ == other.lines_; }
   // Cuts the list to its first `n` lines.
   void truncate(int32_t n);
   void shrinkToFit() { lines_.shrink_to_fit(); }
