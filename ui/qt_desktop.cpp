@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QTreeView>
 #include <QUrl>
 
@@ -37,6 +39,10 @@ void prepare(QFileDialog& dialog) {
 
 QString messageTitle() { return QStringLiteral("信息："); }
 
+QString startFolder(const QString& folder) {
+  return folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder;
+}
+
 QtDesktop::~QtDesktop() { dismissAll(); }
 
 std::optional<QString> QtDesktop::chooseFile(QWidget* owner, const FileDialogSpec& request) {
@@ -47,7 +53,7 @@ std::optional<QString> QtDesktop::chooseFile(QWidget* owner, const FileDialogSpe
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!request.filter.isEmpty()) dialog.setNameFilter(request.filter);
   if (request.fileName.isEmpty()) {
-    dialog.setDirectory(QDir::homePath());
+    dialog.setDirectory(startFolder(request.folder));
   } else {
     dialog.selectFile(request.fileName);
   }
@@ -55,8 +61,9 @@ std::optional<QString> QtDesktop::chooseFile(QWidget* owner, const FileDialogSpe
   return dialog.selectedFiles().front();
 }
 
-QStringList QtDesktop::chooseFiles(QWidget* owner, const QString& title, const QString& filter) {
-  QFileDialog dialog(owner, title, QDir::homePath(), filter);
+QStringList QtDesktop::chooseFiles(QWidget* owner, const QString& title, const QString& filter,
+                                   const QString& folder) {
+  QFileDialog dialog(owner, title, startFolder(folder), filter);
   prepare(dialog);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setOption(QFileDialog::ReadOnly, true);
@@ -118,8 +125,28 @@ bool QtDesktop::askYesNo(QWidget* owner, const QString& text, Answer preselected
 
 void QtDesktop::setClipboardText(const QString& text) { QApplication::clipboard()->setText(text); }
 
-void QtDesktop::openUrl(const QString& url) { QDesktopServices::openUrl(QUrl(url)); }
+bool QtDesktop::openUrl(const QString& url) { return QDesktopServices::openUrl(QUrl(url)); }
 
 void QtDesktop::runModal(QDialog& dialog) { dialog.exec(); }
+
+QRect QtDesktop::availableArea(QWidget* owner) {
+  QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+namespace {
+
+QSettings& settings() {
+  static QSettings stored(QStringLiteral("Quorvan"), QStringLiteral("quorvan"));
+  return stored;
+}
+
+}  // namespace
+
+QVariant QtDesktop::setting(const QString& key) { return settings().value(key); }
+
+void QtDesktop::setSetting(const QString& key, const QVariant& value) {
+  settings().setValue(key, value);
+}
 
 }  // namespace quorvan::ui

@@ -14,7 +14,8 @@ class QtDesktop final : public Desktop {
   ~QtDesktop() override;
 
   std::optional<QString> chooseFile(QWidget* owner, const FileDialogSpec& request) override;
-  QStringList chooseFiles(QWidget* owner, const QString& title, const QString& filter) override;
+  QStringList chooseFiles(QWidget* owner, const QString& title, const QString& filter,
+                          const QString& folder) override;
   QString chooseFolder(QWidget* owner, const QString& title, const QString& start) override;
   void showMessage(QWidget* owner, const QString& text, MessageIcon icon) override;
   void showModelessMessage(QWidget* owner, const QString& text, MessageIcon icon,
@@ -22,8 +23,11 @@ class QtDesktop final : public Desktop {
   void dismissAll() override;
   bool askYesNo(QWidget* owner, const QString& text, Answer preselected) override;
   void setClipboardText(const QString& text) override;
-  void openUrl(const QString& url) override;
+  bool openUrl(const QString& url) override;
   void runModal(QDialog& dialog) override;
+  QRect availableArea(QWidget* owner) override;
+  QVariant setting(const QString& key) override;
+  void setSetting(const QString& key, const QVariant& value) override;
 
  private:
   std::vector<QPointer<QMessageBox>> open_;

@@ -27,7 +27,9 @@ class UnattendedDesktop final : public Desktop {
   explicit UnattendedDesktop(QString file) : file_(std::move(file)) {}
 
   std::optional<QString> chooseFile(QWidget*, const FileDialogSpec&) override { return file_; }
-  QStringList chooseFiles(QWidget*, const QString&, const QString&) override { return {}; }
+  QStringList chooseFiles(QWidget*, const QString&, const QString&, const QString&) override {
+    return {};
+  }
   QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
   void showMessage(QWidget*, const QString& text, MessageIcon) override { report(text); }
   void showModelessMessage(QWidget*, const QString& text, MessageIcon,
@@ -39,8 +41,12 @@ class UnattendedDesktop final : public Desktop {
   void dismissAll() override {}
   bool askYesNo(QWidget*, const QString&, Answer) override { return true; }
   void setClipboardText(const QString&) override {}
-  void openUrl(const QString&) override {}
+  bool openUrl(const QString&) override { return false; }
   void runModal(QDialog&) override {}
+  // The picture shows the window at its own size, whatever screen draws it.
+  QRect availableArea(QWidget*) override { return QRect(0, 0, 1920, 1080); }
+  QVariant setting(const QString&) override { return {}; }
+  void setSetting(const QString&, const QVariant&) override {}
 
   int messages() const { return messages_; }
 

@@ -130,7 +130,7 @@ class QtDesktopTest : public QObject {
       }
       dialog.reject();
     });
-    QCOMPARE(desktop.chooseFile(&window, {true, "文本文件 .txt (*.txt)", {}}), std::nullopt);
+    QCOMPARE(desktop.chooseFile(&window, {true, "文本文件 .txt (*.txt)", {}, {}}), std::nullopt);
     QVERIFY2(seen.contains("保存") && seen.contains("取消") && seen.contains("文件名称(&N)：") &&
                  !seen.contains("cut"),
              qPrintable(seen.join('|')));

@@ -3,7 +3,9 @@
 // every message, question, clipboard text, address and modal window is recorded, and closing
 // messages stay open until the test dismisses them (or are dismissed at once).
 #include <QDialog>
+#include <QScreen>
 #include <deque>
+#include <map>
 #include <vector>
 
 #include "ui/desktop.h"
@@ -33,11 +35,21 @@ class ScriptedDesktop final : public ui::Desktop {
   bool answerYes = true;
   // Keep closing messages open until dismiss(); otherwise they are dismissed at once.
   bool holdMessages = false;
+  // Called as each message (modal or not) is shown, before it is recorded.
+  std::function<void()> onMessage;
+  // Whether the desktop opens what openUrl is given.
+  bool opensUrls = true;
+  // The screen area a window may take: a screen wider and taller than the window by default,
+  // none (the real screen's) when unset.
+  std::optional<QRect> screenArea = QRect(0, 0, 1920, 1080);
+  // What the program remembers between runs; kept as long as this desktop.
+  std::map<QString, QVariant> settings;
 
   std::vector<Message> messages;
   std::vector<ui::FileDialogSpec> fileDialogs;
   std::vector<QString> dialogTitles;
   std::vector<QString> folderStarts;
+  std::vector<QString> filesStarts;  // the start folder of each several-files dialog
   std::vector<QString> questions;
   std::vector<ui::Answer> preselections;  // one per question
   std::vector<QString> clipboard;
@@ -74,8 +86,10 @@ class ScriptedDesktop final : public ui::Desktop {
     if (answer.isNull()) return std::nullopt;
     return answer;
   }
-  QStringList chooseFiles(QWidget*, const QString& title, const QString&) override {
+  QStringList chooseFiles(QWidget*, const QString& title, const QString&,
+                          const QString& folder) override {
     dialogTitles.push_back(title);
+    filesStarts.push_back(folder);
     return take(filesAnswers, QStringList());
   }
   QString chooseFolder(QWidget*, const QString& title, const QString& start) override {
@@ -84,12 +98,14 @@ class ScriptedDesktop final : public ui::Desktop {
     return take(folderAnswers, QString());
   }
   void showMessage(QWidget* owner, const QString& text, MessageIcon icon) override {
+    if (onMessage) onMessage();
     messages.push_back({text, icon, true, owner, {}});
     modelessIndex_.push_back(-1);
   }
   void showModelessMessage(QWidget* owner, const QString& text, MessageIcon icon,
                            std::function<void()> dismissed,
                            const ui::MessageAction& action) override {
+    if (onMessage) onMessage();
     messages.push_back({text, icon, false, owner, action});
     modelessIndex_.push_back(int(pending_.size()));
     pending_.push_back(std::move(dismissed));
@@ -104,7 +120,10 @@ class ScriptedDesktop final : public ui::Desktop {
     return answerYes;
   }
   void setClipboardText(const QString& text) override { clipboard.push_back(text); }
-  void openUrl(const QString& url) override { urls.push_back(url); }
+  bool openUrl(const QString& url) override {
+    urls.push_back(url);
+    return opensUrls;
+  }
   void runModal(QDialog& dialog) override {
     ModalWindow seen{dialog.windowTitle(), dialog.size(), {}};
     for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -112,6 +131,15 @@ class ScriptedDesktop final : public ui::Desktop {
     }
     modalWindows.push_back(seen);
   }
+  QRect availableArea(QWidget* owner) override {
+    if (screenArea) return *screenArea;
+    return owner->screen()->availableGeometry();
+  }
+  QVariant setting(const QString& key) override {
+    auto found = settings.find(key);
+    return found == settings.end() ? QVariant() : found->second;
+  }
+  void setSetting(const QString& key, const QVariant& value) override { settings[key] = value; }
 
  private:
   template <class Queue, class Value>
