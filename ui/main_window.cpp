@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStyleOptionButton>
@@ -29,9 +30,13 @@
 #include "core/duplicate_table.h"
 #include "core/job_frame.h"
 #include "core/job_runner.h"
+#include "core/numbers.h"
 #include "io/import_export.h"
+#include "io/merge_split.h"
 #include "ops/carrier_table_file.h"
 #include "ops/operation_table.h"
+#include "platform/files.h"
+#include "platform/free_memory.h"
 #include "platform/gbk.h"
 #include "ui/about_window.h"
 #include "ui/artwork.h"
@@ -80,6 +85,21 @@ QString qtFilter(TextView gbkFilter) {
   }
   return filters.join(QStringLiteral(";;"));
 }
+
+// The open dialogs of import, merge and comparison offer every file after the text files.
+QString withAllFiles(const QString& filter) {
+  return filter.isEmpty() ? QStringLiteral("所有文件 (*)")
+                          : filter + QStringLiteral(";;所有文件 (*)");
+}
+
+// Settings keys.
+const QString kDataFolderKey = QStringLiteral("files/dataFolder");
+const QString kWindowSizeKey = QStringLiteral("window/size");
+const QString kMaximizedKey = QStringLiteral("window/maximized");
+
+// The room a window manager's frame takes around the window, before the window is shown and
+// its real frame is known.
+constexpr QSize kFrameAllowance(16, 40);
 
 // The name of a page of "选择夹2": "空格", then the page's number.
 QString pageName(int page) { return page == 0 ? QStringLiteral("空格") : QString::number(page); }
@@ -132,6 +152,8 @@ class MainWindow::Side final : public WindowSide {
   }
   void setEnabled(std::string_view formName, bool enabled) override {
     if (QWidget* widget = window_.control(formName)) widget->setEnabled(enabled);
+    // Every frame holds "开始处理": its state is the state of the store.
+    if (formName == kStartButton) window_.onJobControls(enabled);
   }
   void setProgressBar(int32_t position) override {
     window_.progress_->setValue(std::clamp(position, 0, 100));
@@ -143,18 +165,29 @@ class MainWindow::Side final : public WindowSide {
   }
   void showJobMessage(TextView text, MessageIcon icon, TextView folder,
                       std::function<void()> dismissed) override {
+    // The bar says what the job says: done means full, before the message covers it.
+    window_.onProgressTimer();
     MessageAction action;
     if (!folder.empty()) {
       action.label = QStringLiteral("打开文件夹");
-      action.run = [&desktop = window_.desktop_, url = QUrl::fromLocalFile(fromGbk(folder))] {
-        desktop.openUrl(url.toString());
+      action.run = [&window = window_, path = fromGbk(folder)] {
+        if (!window.desktop_.openUrl(QUrl::fromLocalFile(path).toString()))
+          window.refuse(QStringLiteral("注意：无法打开文件夹：") + path);
       };
     }
     window_.desktop_.showModelessMessage(&window_, fromGbk(text), icon, std::move(dismissed),
                                          action);
   }
   std::optional<Text> chooseFile(const FileDialogRequest& request) override {
-    return window_.runFileDialog(request, std::exchange(window_.pendingImport_, std::nullopt));
+    std::optional<Text> chosen =
+        window_.runFileDialog(request, std::exchange(window_.pendingImport_, std::nullopt));
+    // A job's dialog chooses the file to import or to export to.
+    if (chosen) {
+      const QString path = fromGbk(*chosen);
+      window_.rememberDataFile(path);
+      if (request.save) window_.writeTarget_ = path;
+    }
+    return chosen;
   }
   Text userDataFolder() override {
     // A folder the system's encoding cannot name in GBK is none.
@@ -169,17 +202,17 @@ class MainWindow::Side final : public WindowSide {
 MainWindow::MainWindow(EngineState& state, Desktop& desktop)
     : state_(state),
       desktop_(desktop),
+      history_([] { return platform::availableMemoryBytes(); }),
       side_(std::make_unique<Side>(*this)),
       host_(std::make_unique<WindowHost>(*side_)) {
   setWindowTitle(fromUtf8(kWindowTitle));
-  setWindowIcon(windowIcon());
+  setWindowIcon(ui::windowIcon());
   setFont(programFont());
-  move(50, 50);
-  setFixedSize(kWindowWidth, kWindowHeight);
   buildListView();
   buildControls();
   buildMenu();
   initDuplicateTable(state_.duplicates);
+  sizeToScreen();
 
   timer_ = new QTimer(this);
   timer_->setObjectName(fromUtf8(kProgressTimer));
@@ -319,6 +352,10 @@ void MainWindow::buildControls() {
   }
   settingsTabs_->setCurrentIndex(0);
 
+  status_ = new QLabel(this);
+  status_->setGeometry(kStatusPlace.x, kStatusPlace.y, kStatusPlace.width, kStatusPlace.height);
+  status_->setObjectName(QStringLiteral("状态"));
+
   // The radio buttons, each bringing up its operation's page.
   for (const OperationDescriptor* operation : operationTable()) {
     const RadioButton& button = operation->radio;
@@ -330,7 +367,7 @@ void MainWindow::buildControls() {
   }
 
   connect(control<QPushButton>(kStartButton), &QPushButton::clicked, this,
-          [this] { dispatchOperation(state_, *host_, operationTable()); });
+          &MainWindow::startOperation);
   for (size_t i = 0; i < fileJobTable().size(); ++i) {
     connect(control<QPushButton>(fileJobTable()[i].button), &QPushButton::clicked, this,
             [this, i] { startFileJob(i); });
@@ -375,27 +412,214 @@ void MainWindow::chainTabOrder() {
 void MainWindow::buildMenu() {
   menu_ = new QMenu(this);
   menu_->setObjectName(fromUtf8(kListMenu));
-  QAction* remove =
-      menu_->addAction(QStringLiteral("删除此项"), this, &MainWindow::deleteSelectedLine);
+  remove_ = menu_->addAction(QStringLiteral("删除此项"), this, &MainWindow::deleteSelectedLine);
   menu_->addSeparator();
   QAction* copy = menu_->addAction(QStringLiteral("复制数据"), this, &MainWindow::copySelectedLine);
   // Their keys work while the list has the focus; in an edit box they keep their usual meaning.
-  remove->setShortcut(QKeySequence(Qt::Key_Delete));
+  remove_->setShortcut(QKeySequence(Qt::Key_Delete));
   copy->setShortcuts(QKeySequence::Copy);
-  for (QAction* action : {remove, copy}) {
+  for (QAction* action : {remove_, copy}) {
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     list_->addAction(action);
   }
   menu_->addAction(QStringLiteral("查找文本"), this, &MainWindow::showFilterPage);
   menu_->addSeparator();
-  menu_->addAction(QStringLiteral("清空数据"), this, &MainWindow::clearLines);
+  clear_ = menu_->addAction(QStringLiteral("清空数据"), this, &MainWindow::clearLines);
   menu_->addSeparator();
   menu_->addAction(QStringLiteral("查询新版本"), this, &MainWindow::openDownloadPage);
   menu_->addAction(QStringLiteral("关于此软件"), this, &MainWindow::showAbout);
+  // Undo and redo, at the end so that the menu's first items stay where the hand knows them.
+  // Their keys work anywhere in the window but in an edit box, which keeps its own undo.
+  menu_->addSeparator();
+  undo_ = menu_->addAction(QStringLiteral("撤销"), this, &MainWindow::undo);
+  redo_ = menu_->addAction(QStringLiteral("重做"), this, &MainWindow::redo);
+  undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+  for (QAction* action : {undo_, redo_}) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+  }
+  updateActions();
 }
 
 bool MainWindow::startFileJob(size_t index) {
-  return startJob(state_, *host_, fileJobTable()[index].steps);
+  if (state_.gate.busy()) return false;
+  const std::string_view button = fileJobTable()[index].button;
+  if (button == kImportButton) keepUndo(StepKind::Replaces);
+  writing_ = button == kExportButton         ? Writing::Export
+             : button == kRemovedLinesButton ? Writing::RemovedLines
+                                             : Writing::Nothing;
+  writeTarget_.clear();
+  const bool started = startJob(state_, *host_, fileJobTable()[index].steps);
+  if (!started) onJobControls(true);
+  return started;
+}
+
+void MainWindow::startOperation() {
+  if (state_.gate.busy()) return;
+  const auto table = operationTable();
+  const auto checked = std::find_if(table.begin(), table.end(), [this](const auto* operation) {
+    return side_->isChecked(operation->radio.formName);
+  });
+  if (checked != table.end()) {
+    if ((*checked)->kind == OperationKind::SplitExport) {
+      if (!mayReplaceParts()) return;
+      writing_ = Writing::Split;
+      writeTarget_ = control<QLineEdit>(kSplitFolderBox)->text();
+    } else {
+      keepUndo(stepKindOf((*checked)->kind));
+    }
+  }
+  dispatchOperation(state_, *host_, table);
+  // Refused, or run here on the window thread: the step is over.
+  if (!state_.gate.busy()) onJobControls(true);
+}
+
+void MainWindow::keepUndo(StepKind kind) {
+  if (history_.recordBefore(state_.store, kind)) {
+    showStatus({});
+  } else {
+    showStatus(QStringLiteral("注意：内存不足，这一步不保留撤销，此前的操作也无法再撤销。"));
+  }
+  updateActions();
+}
+
+void MainWindow::onJobControls(bool enabled) {
+  if (enabled) {
+    history_.settle(state_.store);
+    writing_ = Writing::Nothing;
+    updateTitle();
+  }
+  updateActions();
+}
+
+void MainWindow::updateActions() {
+  if (undo_ == nullptr) return;
+  const bool idle = !state_.gate.busy();
+  // A running job would ignore them: they wait until it is done.
+  remove_->setEnabled(idle);
+  clear_->setEnabled(idle);
+  undo_->setEnabled(idle && history_.canUndo());
+  redo_->setEnabled(idle && history_.canRedo());
+}
+
+void MainWindow::updateTitle() {
+  const Text& path = state_.store.lastImportedPath;
+  const QString title = fromUtf8(kWindowTitle);
+  setWindowTitle(
+      path.empty() ? title : QFileInfo(fromGbk(path)).fileName() + QStringLiteral(" - ") + title);
+}
+
+void MainWindow::showStatus(const QString& text) { status_->setText(text); }
+
+QString MainWindow::statusText() const { return status_->text(); }
+
+void MainWindow::showLines() {
+  list_->clearItems();
+  list_->setItemCount(state_.store.workingLines.count());
+}
+
+void MainWindow::undo() {
+  if (state_.gate.busy()) return;
+  list_->clearItems();
+  const bool undone = history_.undo(state_.store);
+  showLines();
+  if (undone) showStatus(QStringLiteral("已撤销上一步。"));
+  updateTitle();
+  updateActions();
+}
+
+void MainWindow::redo() {
+  if (state_.gate.busy()) return;
+  list_->clearItems();
+  const bool redone = history_.redo(state_.store);
+  showLines();
+  if (redone) showStatus(QStringLiteral("已重做。"));
+  updateTitle();
+  updateActions();
+}
+
+QString MainWindow::dataFolder() { return desktop_.setting(kDataFolderKey).toString(); }
+
+void MainWindow::rememberDataFile(const QString& path) {
+  desktop_.setSetting(kDataFolderKey, QFileInfo(path).absolutePath());
+}
+
+bool MainWindow::mayReplaceParts() {
+  const int32_t parts = integerInBox(*host_, kSplitPartsBox);
+  const Text folder = host_->controlText(kSplitFolderBox);
+  if (parts <= 0 || folder.empty() || state_.store.workingLines.count() < parts) return true;
+  const TextView name = fileNameOf(state_.store.lastImportedPath);
+  for (int32_t part = 1; part <= parts; ++part) {
+    const Text path = platform::joinPath(folder, numberToText(part) + "_" + Text(name));
+    if (!platform::fileExists(path)) continue;
+    return desktop_.askYesNo(this,
+                             QStringLiteral("%1 等分割导出的文件已经存在。\n要替换它们吗？")
+                                 .arg(QDir::toNativeSeparators(fromGbk(path))),
+                             Answer::No);
+  }
+  return true;
+}
+
+void MainWindow::layoutControls() {
+  const int wider = width() - kWindowWidth;
+  const int taller = height() - kWindowHeight;
+  // The list gives up height first, and only so far.
+  const int listHeight = std::max(kListMinimumHeight, kListPlace.height + taller);
+  const int below = listHeight - kListPlace.height;
+  list_->setGeometry(kListPlace.x, kListPlace.y, kListPlace.width + wider, listHeight);
+  progress_->setGeometry(kProgressPlace.x, kProgressPlace.y + below, kProgressPlace.width + wider,
+                         kProgressPlace.height);
+  const auto place = [below](QWidget* widget, const Place& at) {
+    widget->move(at.x, at.y + below);
+  };
+  place(control(kOperationGroup), kOperationGroupPlace);
+  place(settingsTabs_, kSettingsTabsPlace);
+  status_->setGeometry(kStatusPlace.x, kStatusPlace.y + below,
+                       std::max(0, kStatusPlace.width + wider), kStatusPlace.height);
+}
+
+void MainWindow::sizeToScreen() {
+  const QRect area = desktop_.availableArea(this);
+  QSize wanted = desktop_.setting(kWindowSizeKey).toSize();
+  if (!wanted.isValid()) wanted = QSize(kWindowWidth, kWindowHeight);
+  const QSize room = (area.size() - kFrameAllowance).expandedTo(QSize(1, 1));
+  // Narrower than its own width the settings would be cut: only a narrower screen makes it so.
+  const int leastHeight = kWindowHeight - kListPlace.height + kListMinimumHeight;
+  const QSize least(std::min(kWindowWidth, room.width()), std::min(leastHeight, room.height()));
+  setMinimumSize(least);
+  resize(wanted.boundedTo(room).expandedTo(least));
+  // At its own place when it fits there, else as near as the screen allows.
+  const QPoint last(area.right() + 1 - width() - kFrameAllowance.width(),
+                    area.bottom() + 1 - height() - kFrameAllowance.height());
+  move(std::clamp(50, area.left(), std::max(area.left(), last.x())),
+       std::clamp(50, area.top(), std::max(area.top(), last.y())));
+  if (desktop_.setting(kMaximizedKey).toBool()) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::keepOnScreen() {
+  if (isMaximized() || isFullScreen()) return;
+  const QRect area = desktop_.availableArea(this);
+  const QRect frame = frameGeometry();
+  if (area.isEmpty() || area.contains(frame)) return;
+  const QSize border = frame.size() - size();
+  resize(size().boundedTo(area.size() - border).expandedTo(minimumSize()));
+  const QRect now = frameGeometry();
+  move(std::clamp(now.left(), area.left(), std::max(area.left(), area.right() + 1 - now.width())),
+       std::clamp(now.top(), area.top(), std::max(area.top(), area.bottom() + 1 - now.height())));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layoutControls();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (keptOnScreen_) return;
+  keptOnScreen_ = true;
+  // The frame is known once the window manager has put the window up.
+  QTimer::singleShot(200, this, &MainWindow::keepOnScreen);
 }
 
 bool MainWindow::importFile(const QString& path) {
@@ -406,6 +630,7 @@ bool MainWindow::importFile(const QString& path) {
   if (state_.gate.busy() || import == jobs.end()) return false;
   // Absolute, as a dialog gives it: the split parts and the export's question use the path.
   pendingImport_ = QFileInfo(path).absoluteFilePath();
+  rememberDataFile(*pendingImport_);
   if (startFileJob(size_t(import - jobs.begin()))) return true;
   pendingImport_.reset();
   return false;
@@ -434,7 +659,9 @@ std::optional<Text> MainWindow::runFileDialog(const FileDialogRequest& request,
   if (request.filter) dialog_.filter = *request.filter;
   if (request.defaultExtension) dialog_.defaultExtension = *request.defaultExtension;
   for (;;) {
-    FileDialogSpec placed{dialog_.save, qtFilter(dialog_.filter), dialog_.fileName};
+    const QString filter = qtFilter(dialog_.filter);
+    FileDialogSpec placed{dialog_.save, dialog_.save ? filter : withAllFiles(filter),
+                          dialog_.fileName, dataFolder()};
     std::optional<QString> chosen =
         answer ? std::exchange(answer, std::nullopt) : desktop_.chooseFile(this, placed);
     if (!chosen || chosen->isEmpty()) return std::nullopt;
@@ -491,8 +718,9 @@ void MainWindow::chooseForBox(Browse browse, std::string_view targetBox) {
 }
 
 void MainWindow::chooseTextFiles(std::string_view targetBox) {
-  const QStringList chosen = desktop_.chooseFiles(this, QStringLiteral("请选择一个或多个文件"),
-                                                  qtFilter(textFileFilter()));
+  const QStringList chosen =
+      desktop_.chooseFiles(this, QStringLiteral("请选择一个或多个文件"),
+                           withAllFiles(qtFilter(textFileFilter())), dataFolder());
   if (chosen.isEmpty()) return;
   Text joined;
   for (const QString& path : chosen) {
@@ -514,7 +742,8 @@ void MainWindow::chooseTextFiles(std::string_view targetBox) {
 
 void MainWindow::chooseFolder(std::string_view targetBox) {
   const QString folder =
-      desktop_.chooseFolder(this, QStringLiteral("选择一个欲导出到的文件夹"), QDir::homePath());
+      desktop_.chooseFolder(this, QStringLiteral("选择一个欲导出到的文件夹"),
+                            dataFolder().isEmpty() ? QDir::homePath() : dataFolder());
   std::optional<Text> gbkFolder = toGbk(folder);
   if (!gbkFolder) {
     side_->setControlText(targetBox, Text());
@@ -552,10 +781,11 @@ void MainWindow::deleteSelectedLine() {
   const int row = list_->selectedIndex();
   if (row < 0 || lines.empty() || row >= lines.count()) return;
   list_->clearItems();
-  const auto handles = lines.handles();
-  std::rotate(handles.begin() + row, handles.begin() + row + 1, handles.end());
-  lines.truncate(lines.count() - 1);
+  history_.recordDeletion(state_.store, row + 1);
+  lines.removeAt(row + 1);
   list_->setItemCount(lines.count());
+  showStatus({});
+  updateActions();
   const double beyond = double(lines.count()) - (double(row) + 15.0);
   list_->ensureVisible(beyond > 0.0000001 ? row + 15 : row);
   list_->selectItem(row);
@@ -573,7 +803,30 @@ void MainWindow::showFilterPage() { showSettingsPage(kFilterLinesOperation.panel
 void MainWindow::clearLines() {
   if (state_.gate.busy()) return;
   list_->clearItems();
-  state_.store.workingLines.clear();
+  // The lines go into the undo step as they are, with nothing copied.
+  history_.clearInto(state_.store);
+  showStatus({});
+  updateActions();
+}
+
+QString MainWindow::closeQuestion() const {
+  const QString question = QStringLiteral("确定关闭程序？");
+  // The job is ended with the program: what it was writing is not written, and the old file
+  // stays as it was.
+  const QString target = QDir::toNativeSeparators(writeTarget_);
+  switch (state_.gate.busy() ? writing_ : Writing::Nothing) {
+    case Writing::Export:
+      return question + (target.isEmpty()
+                             ? QStringLiteral("\n正在导出的文件将不会写出。")
+                             : QStringLiteral("\n正在导出的文件 %1 将不会写出。").arg(target));
+    case Writing::RemovedLines:
+      return question + QStringLiteral("\n被剔除数据的文件将不会写出。");
+    case Writing::Split:
+      return question + QStringLiteral("\n分割导出的文件将不会写出到 %1。").arg(target);
+    case Writing::Nothing:
+      break;
+  }
+  return question;
 }
 
 void MainWindow::openDownloadPage() { desktop_.openUrl(fromUtf8(kDownloadPage)); }
@@ -585,11 +838,13 @@ void MainWindow::showAbout() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (closing_) return event->accept();
-  if (!desktop_.askYesNo(this, QStringLiteral("确定关闭程序？"), Answer::Yes)) {
+  if (!desktop_.askYesNo(this, closeQuestion(), Answer::Yes)) {
     event->ignore();
     return;
   }
   closing_ = true;
+  desktop_.setSetting(kMaximizedKey, isMaximized());
+  desktop_.setSetting(kWindowSizeKey, isMaximized() ? normalGeometry().size() : size());
   timer_->stop();
   host_->shutDown();
   desktop_.dismissAll();

@@ -14,9 +14,12 @@
 #include <string>
 
 #include "core/engine_state.h"
+#include "core/undo_history.h"
 #include "ui/window_host.h"
 #include "ui/window_layout.h"
 
+class QAction;
+class QLabel;
 class QMenu;
 class QProgressBar;
 class QStackedWidget;
@@ -46,6 +49,9 @@ class MainWindow final : public QWidget {
     return qobject_cast<Widget*>(control(formName));
   }
   int currentPage() const;
+  // The undo steps kept (tests replace its memory gauge); the line of status below the settings.
+  UndoHistory& history() { return history_; }
+  QString statusText() const;
 
   void showSettingsPage(int page);
   // The "打开" buttons: each asks for what it browses for and fills its box.
@@ -55,6 +61,12 @@ class MainWindow final : public QWidget {
   void chooseFolder(std::string_view targetBox);
   void onCustomPrefixToggled(bool ticked);
   void onProgressTimer();
+  // "开始处理": keeps what undoing the checked operation needs, then dispatches it.
+  void startOperation();
+  // "撤销" and "重做" (Ctrl+Z, Ctrl+Y): the lines as they were before the last step, or after
+  // the step last undone. Not while a job runs.
+  void undo();
+  void redo();
   // Imports the file as "导入" does when the user chooses it, message included (a file named
   // on the command line, a file dropped on the list); false while a job runs.
   bool importFile(const QString& path);
@@ -76,9 +88,13 @@ class MainWindow final : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   class Side;
+  // Which file a running job writes, for the question asked before closing.
+  enum class Writing { Nothing, Export, RemovedLines, Split };
 
   void buildControls();
   void buildListView();
@@ -94,6 +110,26 @@ class MainWindow final : public QWidget {
   // Whether the chosen save target may be replaced: asks the user when it exists.
   bool mayReplace(const QString& path, const Text& gbkPath);
   void refuse(const QString& text);
+  // Places the controls for the window's size: the list (and the progress bar's width) takes
+  // what the window has beyond its own size, or gives it up; the settings keep their layout.
+  void layoutControls();
+  // The size the window opens at: the remembered one, or its own, as far as the screen has room.
+  void sizeToScreen();
+  // Shrinks and moves a shown window whose frame would reach beyond the screen's free area.
+  void keepOnScreen();
+  void keepUndo(StepKind kind);
+  // A job took (false) or gave back (true) the controls.
+  void onJobControls(bool enabled);
+  void updateActions();
+  void updateTitle();
+  void showStatus(const QString& text);
+  void showLines();
+  // The folder of the file last imported or exported, remembered across runs.
+  QString dataFolder();
+  void rememberDataFile(const QString& path);
+  // Whether the split may go ahead over parts that exist: asks the user when some do.
+  bool mayReplaceParts();
+  QString closeQuestion() const;
 
   struct FileDialogState {
     bool save = false;
@@ -109,6 +145,15 @@ class MainWindow final : public QWidget {
   QProgressBar* progress_ = nullptr;
   QStackedWidget* settingsTabs_ = nullptr;
   QMenu* menu_ = nullptr;
+  QLabel* status_ = nullptr;
+  QAction* undo_ = nullptr;
+  QAction* redo_ = nullptr;
+  QAction* remove_ = nullptr;
+  QAction* clear_ = nullptr;
+  UndoHistory history_;
+  Writing writing_ = Writing::Nothing;
+  QString writeTarget_;  // the file (or folder) it writes
+  bool keptOnScreen_ = false;
   QTimer* timer_ = nullptr;  // "时钟1"
   FileDialogState dialog_;
   // The answer importFile gives to the import job's file dialog.

@@ -16,6 +16,10 @@ inline constexpr Place kListPlace{0, 0, 1119, 500};
 inline constexpr Place kProgressPlace{1, 501, 1115, 23};
 inline constexpr Place kOperationGroupPlace{1, 519, 1115, 105};
 inline constexpr Place kSettingsTabsPlace{-2, 623, 1118, 72};
+// A line of status below the settings, in the room the window has there.
+inline constexpr Place kStatusPlace{4, 698, 1111, 22};
+// The list gives up height, down to this, when the window is smaller than its own size.
+inline constexpr int kListMinimumHeight = 120;
 // Every page's group box, in the settings tab control.
 inline constexpr Place kPanelPlace{3, -4, 1115, 72};
 

@@ -54,16 +54,17 @@ class ContextMenuTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void theMenuHasItsNineItems() {
+  void theMenuHasItsItems() {
     WindowFixture f;
     QCOMPARE(f.window->listMenu().objectName(), QString("Menu"));
     QStringList captions;
     for (QAction* action : f.window->listMenu().actions()) {
       captions << (action->isSeparator() ? QString("-") : action->text());
-      QVERIFY(action->isEnabled());
+      // Undo and redo wait for a step to undo or redo.
+      QCOMPARE(action->isEnabled(), action->text() != "撤销" && action->text() != "重做");
     }
     QCOMPARE(captions, (QStringList{"删除此项", "-", "复制数据", "查找文本", "-", "清空数据", "-",
-                                    "查询新版本", "关于此软件"}));
+                                    "查询新版本", "关于此软件", "-", "撤销", "重做"}));
   }
 
   void deletingALine() {

@@ -399,7 +399,7 @@ class MainWindowTest : public QObject {
     QVERIFY(f.import(exampleFile()));
     QCOMPARE(f.desktop.fileDialogs.size(), size_t(1));
     QVERIFY(!f.desktop.fileDialogs[0].save);
-    QCOMPARE(f.desktop.fileDialogs[0].filter, QString("文本文件 .txt (*.txt)"));
+    QCOMPARE(f.desktop.fileDialogs[0].filter, QString("文本文件 .txt (*.txt);;所有文件 (*)"));
     QVERIFY(f.desktop.fileDialogs[0].fileName.isEmpty());
     // Export offers the imported name, in save mode, with the filter of the last use; a name
     // without an extension gets ".txt".
