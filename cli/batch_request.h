@@ -1,5 +1,6 @@
 #pragma once
 // BatchRequest: one run of the batch tool, as the command line asks for it.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,7 +33,9 @@ struct BatchRequest {
   bool removedToStandardOutput = false;
   EncodingChoice encoding = EncodingChoice::Auto;  // of the input, and so of what is written
   bool quiet = false;
-  std::optional<bool> progress;  // nothing: shown when standard error is a terminal
+  std::optional<bool> progress;         // nothing: shown when standard error is a terminal
+  std::optional<uint64_t> memory;       // bytes; nothing: what the machine can give now
+  std::optional<Text> temporaryFolder;  // GBK path; nothing: $TMPDIR, else /tmp
 };
 
 }  // namespace quorvan::cli

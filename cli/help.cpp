@@ -129,8 +129,11 @@ HelpModel helpModel() {
   model.status = str(kStatusHelp);
   for (const CLI::Option* option : root.get_options()) {
     const bool file = option->check_lname("output") || option->check_lname("removed");
-    model.options.push_back(
-        helpArgument(*option, nullptr, file ? ArgumentKind::File : ArgumentKind::Value));
+    const bool folder = option->check_lname("temporary-directory");
+    model.options.push_back(helpArgument(*option, nullptr,
+                                         folder ? ArgumentKind::Folder
+                                         : file ? ArgumentKind::File
+                                                : ArgumentKind::Value));
   }
   for (const Command& command : commands) {
     HelpCommand& help = model.commands.emplace_back();
@@ -146,8 +149,10 @@ HelpModel helpModel() {
       }
       const bool file =
           option == command.input || option == command.output || option == command.removed;
-      help.arguments.push_back(
-          helpArgument(*option, table, file ? ArgumentKind::File : ArgumentKind::Value));
+      help.arguments.push_back(helpArgument(*option, table,
+                                            option == command.temporary ? ArgumentKind::Folder
+                                            : file                      ? ArgumentKind::File
+                                                                        : ArgumentKind::Value));
     }
     // Positional arguments first, as the usage line names them.
     std::stable_partition(help.arguments.begin(), help.arguments.end(),

@@ -184,6 +184,8 @@ void buildCommand(CLI::App& root, Command& command) {
   command.quiet = addRunOption(*app, kQuietOption);
   command.progress = addRunOption(*app, kProgressOption);
   command.noProgress = addRunOption(*app, kNoProgressOption);
+  command.memory = addRunOption(*app, kMemoryOption);
+  command.temporary = addRunOption(*app, kTemporaryOption);
   command.set = app->add_option("--set")
                     ->option_text("FORMNAME=VALUE")
                     ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)

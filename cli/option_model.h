@@ -38,9 +38,16 @@ inline constexpr RunOption kEncodingOption{
     "--encoding", "ENC",
     "输入文件的编码：auto（默认：以 UTF-8 字节顺序标记开头、或是含有多字节字符的有效 UTF-8 "
     "时为 UTF-8，否则为 GBK）、gbk 或 utf-8；结果用同一编码写出"};
-inline constexpr const RunOption* kRunOptions[] = {&kOutputOption,   &kRemovedOption,
-                                                   &kEncodingOption, &kQuietOption,
-                                                   &kProgressOption, &kNoProgressOption};
+inline constexpr RunOption kMemoryOption{
+    "-S,--memory", "SIZE",
+    "内存预算：字节数，可带 K、M、G 后缀，或 N% "
+    "表示本机内存的百分比（默认：本机此刻能给出的内存减去 "
+    "20%）；放不下的剔除重复和排序改用临时文件，其他放不下的操作被拒绝"};
+inline constexpr RunOption kTemporaryOption{"-T,--temporary-directory", "DIR",
+                                            "临时文件写在 DIR 中（默认：$TMPDIR，没有时为 /tmp）"};
+inline constexpr const RunOption* kRunOptions[] = {
+    &kOutputOption,   &kRemovedOption,    &kEncodingOption, &kQuietOption,
+    &kProgressOption, &kNoProgressOption, &kMemoryOption,   &kTemporaryOption};
 
 // A usage error: printed with the program's name, exit status 2.
 struct UsageError {
@@ -82,6 +89,8 @@ struct Command {
   CLI::Option* quiet = nullptr;
   CLI::Option* progress = nullptr;
   CLI::Option* noProgress = nullptr;
+  CLI::Option* memory = nullptr;
+  CLI::Option* temporary = nullptr;
   CLI::Option* set = nullptr;
 };
 

@@ -7,8 +7,10 @@
 
 #include "cli/command_line.h"
 #include "cli/help.h"
+#include "cli/memory_size.h"
 #include "cli/option_model.h"
 #include "ops/operation_table.h"
+#include "platform/available_memory.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/standard_streams.h"
@@ -169,7 +171,7 @@ void applyOptionsInOrder(const Command& command, const OperationDescriptor& entr
     } else if (given == command.quiet) {
       request.quiet = true;
     } else if (given == command.input || given == command.output || given == command.removed ||
-               given == command.encoding) {
+               given == command.encoding || given == command.memory || given == command.temporary) {
       // Read below: one of each.
     } else {
       for (const auto& [name, option] : command.options) {
@@ -223,7 +225,8 @@ void checkStepBeforeTheLast(const Command& command, const OperationDescriptor& e
     throw UsageError{command.name + "：“" + command.input->results().back() +
                      "”：输入文件写在最后一步的后面"};
   }
-  for (const CLI::Option* option : {command.output, command.removed, command.encoding}) {
+  for (const CLI::Option* option :
+       {command.output, command.removed, command.encoding, command.memory, command.temporary}) {
     if (option->count() > 0) {
       throw UsageError{command.name + "：" + option->get_name() +
                        " 写在第一个操作之前或最后一步中"};
@@ -278,6 +281,16 @@ void takeRunFiles(const Command& command, const OperationDescriptor& entry, Batc
     } else {
       throw UsageError{"--encoding：“" + word + "”不是 auto、gbk 或 utf-8"};
     }
+  }
+  if (command.memory->count() > 0) {
+    const std::string& size = command.memory->results().back();
+    request.memory = parseMemorySize(size, platform::usableMemoryTotal());
+    if (!request.memory) {
+      throw UsageError{"--memory：“" + size + "”不是大小（字节数，可带 K、M、G 后缀，或 N%）"};
+    }
+  }
+  if (command.temporary->count() > 0) {
+    request.temporaryFolder = path(command.temporary, "--temporary-directory");
   }
   if (entry.writesItsOwnFiles && command.output->count() > 0) {
     throw UsageError{"split：各部分写入 DIR，不使用 -o"};
