@@ -239,6 +239,12 @@ int64_t InputFile::read(char* buffer, size_t size) {
   }
 }
 
+bool InputFile::rewind() {
+  if (fd_ >= 0 && lseek(fd_, 0, SEEK_SET) == 0) return true;
+  reason_ = errorText(fd_ >= 0 ? errno : EBADF);
+  return false;
+}
+
 void InputFile::close() {
   if (fd_ >= 0) sysCalls().close(fd_);
   fd_ = -1;

@@ -60,6 +60,8 @@ class InputFile {
   int64_t size() const { return size_; }
   // Reads up to `size` bytes: the count, 0 at the end, -1 on an error (reason() says which).
   int64_t read(char* buffer, size_t size);
+  // Back to the first byte, to read a regular file again; false (reason() says why) otherwise.
+  bool rewind();
   void close();
   const std::string& reason() const { return reason_; }
 

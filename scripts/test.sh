@@ -12,7 +12,7 @@ stage() { echo "== $1 ($((SECONDS - start)) s)"; }
 
 stage "formatting"
 # Every C++ source as the committed .clang-format lays it out (clang-format -i fixes a file).
-find app bench cli core fuzz io ops platform tests ui -name '*.cpp' -o -name '*.h' |
+find app bench cli core fuzz io ops platform spill tests ui -name '*.cpp' -o -name '*.h' |
   sort | xargs clang-format-14 --dry-run --Werror
 
 stage "plain build"

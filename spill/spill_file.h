@@ -1,0 +1,127 @@
+#pragma once
+// Temporary files of a run that goes beyond memory, and the records written into them.
+//
+// A spill file holds the user's data: it is created exclusively in the temporary folder
+// (mkstemp: mode 0600, an unpredictable name, never through a planted link) and unlinked at
+// once, so that no exit, not even a kill, leaves it behind; between the two its name is held by
+// the interrupt registry, with the signals waiting. It is written front to back in large
+// blocks, then read front to back. Records are a length (and, for numbered records, a number)
+// as LEB128 varints followed by the bytes.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/text.h"
+
+namespace quorvan::spill {
+
+// Where a spill writes and how much memory it may hold.
+struct SpillPlace {
+  std::string folder;  // the temporary folder, as the system names it
+  Text shownFolder;    // the same for messages (GBK)
+  uint64_t budget = 0;
+};
+
+// What went wrong with a temporary file: the system's reason (GBK), or a file shortened by
+// another process.
+struct SpillError {
+  std::string reason;
+};
+
+class SpillFile {
+ public:
+  // A new empty file in the folder; nothing (and `error` set) when it cannot be made.
+  static std::unique_ptr<SpillFile> create(const SpillPlace& place, SpillError& error);
+  ~SpillFile();
+  SpillFile(const SpillFile&) = delete;
+  SpillFile& operator=(const SpillFile&) = delete;
+
+  bool write(const char* bytes, size_t size, SpillError& error);
+  // Back to the start, for reading what was written.
+  bool rewind(SpillError& error);
+  // Up to `size` bytes: the count, 0 at the end, -1 on an error.
+  int64_t read(char* bytes, size_t size, SpillError& error);
+  uint64_t written() const { return written_; }
+
+ private:
+  explicit SpillFile(int fd) : fd_(fd) {}
+  int fd_;
+  uint64_t written_ = 0;
+};
+
+// Buffered records into a spill file. A failed write is kept: later calls do nothing, and
+// flush() says so.
+class RecordWriter {
+ public:
+  RecordWriter(SpillFile& file, size_t bufferSize) : file_(&file), capacity_(bufferSize) {
+    buffer_.reserve(capacity_);
+  }
+  void text(TextView bytes) {
+    varint(bytes.size());
+    put(bytes);
+  }
+  void numberedText(uint64_t number, TextView bytes) {
+    varint(number);
+    text(bytes);
+  }
+  bool flush();
+  const SpillError& error() const { return error_; }
+
+ private:
+  void varint(uint64_t value) {
+    char bytes[10];
+    size_t n = 0;
+    do {
+      bytes[n++] = char((value & 0x7F) | (value >= 0x80 ? 0x80 : 0));
+      value >>= 7;
+    } while (value != 0);
+    put(TextView(bytes, n));
+  }
+  void put(TextView bytes);
+
+  SpillFile* file_;
+  size_t capacity_;
+  std::string buffer_;
+  SpillError error_;
+  bool failed_ = false;
+};
+
+// The records of a spill file, read back in large blocks. The text returned is valid until the
+// next call.
+class RecordReader {
+ public:
+  RecordReader(SpillFile& file, size_t bufferSize);
+  enum class Status { Record, End, Failed };
+  Status text(TextView& bytes);
+  Status numberedText(uint64_t& number, TextView& bytes);
+  const SpillError& error() const { return error_; }
+
+ private:
+  // At least `size` bytes ready (the buffer grows for a record larger than it); false at the
+  // end of the file or on an error (`failed_`).
+  bool ensure(size_t size);
+  bool varint(uint64_t& value);
+  Status fail(const char* why);
+
+  SpillFile* file_;
+  std::string buffer_;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  bool failed_ = false;
+  bool atEnd_ = false;
+  SpillError error_;
+};
+
+// The free space of the place's folder against what a spill will write there: empty when it
+// fits, else the refusal naming both figures (or why the folder cannot be asked).
+Text roomRefusal(const SpillPlace& place, uint64_t needed);
+
+// "12.3 MiB": a size for messages (GBK).
+Text sizeText(uint64_t bytes);
+
+// Files a merge or a split may hold open at once, within the process's descriptor limit.
+size_t mostOpenFiles();
+// For tests: what mostOpenFiles() gives from now on (0: the limit's figure again).
+void setMostOpenFilesForTesting(size_t files);
+
+}  // namespace quorvan::spill

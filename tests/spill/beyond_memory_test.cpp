@@ -1,0 +1,210 @@
+#include "spill/beyond_memory.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/columns.h"
+#include "io/import_export.h"
+#include "ops/dedupe.h"
+#include "ops/sort_lines.h"
+#include "tests/support/files.h"
+#include "tests/support/recording_host.h"
+
+namespace quorvan::spill {
+namespace {
+
+using testing::linesOf;
+using testing::RecordingHost;
+using testing::TempDir;
+using Lines = std::vector<std::string>;
+
+constexpr uint64_t kTinyBudget = 64 << 10;
+
+struct Collected : LineOutput {
+  bool mark = false;
+  bool begun = false;
+  Lines lines;
+  bool begin(bool byteOrderMark) override {
+    begun = true;
+    mark = byteOrderMark;
+    return true;
+  }
+  bool line(TextView text) override {
+    lines.emplace_back(text);
+    return true;
+  }
+};
+
+// What the window's jobs leave: import, then the operation.
+struct InMemory {
+  Lines kept;
+  Lines removed;
+  bool mark = false;
+  std::vector<std::string> messages;
+};
+
+InMemory inMemory(const std::string& path, EncodingChoice choice, JobBody body, int32_t column,
+                  bool descending) {
+  EngineState state;
+  RecordingHost host;
+  state.store.importEncoding = choice;
+  host.answerDialog(path);
+  {
+    Job job(state, host, FrameKind::File);
+    ImportLines(job);
+  }
+  if (column > 0) {
+    host.setText(kDelimiterBoxName, ",");
+    host.setText(kDedupeColumnBoxName, std::to_string(column));
+  }
+  host.setChecked(kDescendingBoxName, descending);
+  Job job(state, host);
+  body(job);
+  return {linesOf(state.store.workingLines), linesOf(state.store.removedLines),
+          state.store.byteOrderMark, host.messages()};
+}
+
+// The shapes a spill must give the in-memory bytes for.
+struct Shape {
+  const char* name;
+  std::string bytes;
+};
+
+std::string numbers(int lines, int distinct, uint32_t seed, const char* end) {
+  std::mt19937 random(seed);
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    text += "138" + std::to_string(10000000 + random() % uint32_t(distinct)) + "," +
+            std::to_string(random() % 7) + end;
+  }
+  return text;
+}
+
+std::vector<Shape> shapes() {
+  std::vector<Shape> all;
+  all.push_back({"random numbers, 30 % repeats", numbers(100000, 70000, 1, "\r\n")});
+  all.push_back({"all lines equal", [] {
+                   std::string text;
+                   for (int i = 0; i < 30000; ++i) text += "13800138000,1\r\n";
+                   return text;
+                 }()});
+  // GBK: "中文" and "张三" around the numbers; a UTF-8 file with its mark and without.
+  std::string gbkLines, utf8Lines;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string n = std::to_string(i % 6000);
+    gbkLines += "\xD6\xD0\xCE\xC4" + n + ",\xD5\xC5\xC8\xFD" + std::to_string(i % 3) + "\r\n";
+    utf8Lines += "\xE4\xB8\xAD\xE6\x96\x87" + n + ",\xE5\xBC\xA0" + std::to_string(i % 3) + "\n";
+  }
+  all.push_back({"GBK", gbkLines});
+  all.push_back({"UTF-8", utf8Lines});
+  all.push_back({"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8Lines});
+  // ASCII for the first block, UTF-8 only far on: import reads the whole file as UTF-8.
+  all.push_back({"UTF-8 late", numbers(400000, 1000, 5, "\n") + "\xE4\xB8\xAD,1\n"});
+  all.push_back({"one line longer than the budget",
+                 "b,1\n" + std::string(3 * kTinyBudget, 'x') + ",2\na,1\n" +
+                     std::string(3 * kTinyBudget, 'x') + ",3\nb,2\n"});
+  all.push_back({"one line", "13800138000"});
+  all.push_back({"empty", ""});
+  all.push_back({"stopped by NUL", "b\r\na\r\nb\r\n\0c\r\n"});
+  all.push_back({"empty lines and odd ends", "\r\n\r\nb\n\na\r\nb\r\nc"});
+  return all;
+}
+
+class BeyondMemory : public ::testing::Test {
+ protected:
+  SpillPlace place() {
+    SpillPlace place;
+    place.folder = spillDir.path();
+    place.shownFolder = spillDir.path();
+    place.budget = kTinyBudget;
+    return place;
+  }
+  void TearDown() override {
+    // Nothing left behind, whatever happened.
+    EXPECT_TRUE(testing::listFolder(spillDir.path()).empty());
+    setMostOpenFilesForTesting(0);
+  }
+  TempDir dir;
+  TempDir spillDir;
+};
+
+TEST_F(BeyondMemory, DedupeGivesTheInMemoryBytes) {
+  for (size_t files : {size_t(0), size_t(3)}) {
+    setMostOpenFilesForTesting(files);
+    for (const Shape& shape : shapes()) {
+      for (int32_t column : {0, 2}) {
+        SCOPED_TRACE(std::string(shape.name) + (column ? " by column" : "") + " files " +
+                     std::to_string(files));
+        const std::string path = dir.file("in.txt");
+        testing::writeFile(path, shape.bytes);
+        const InMemory want =
+            inMemory(path, EncodingChoice::Auto,
+                     column ? RemoveDuplicatesByColumn : RemoveDuplicates, column, false);
+        platform::InputFile file;
+        ASSERT_TRUE(file.open(path));
+        Collected kept, removed;
+        std::atomic<int32_t> progress{0};
+        const SpillOutcome got =
+            dedupeBeyondMemory(file, Text(path), EncodingChoice::Auto, DedupeKey{column, ",", ","},
+                               place(), kept, &removed, progress);
+        ASSERT_EQ(got.kind, SpillOutcome::Kind::Done) << got.message;
+        EXPECT_EQ(kept.lines, want.kept);
+        EXPECT_EQ(removed.lines, want.removed);
+        EXPECT_EQ(kept.mark, want.mark);
+        EXPECT_EQ(got.removed, int64_t(want.removed.size()));
+        EXPECT_EQ(size_t(got.read.lines), want.kept.size() + want.removed.size());
+      }
+    }
+  }
+}
+
+TEST_F(BeyondMemory, SortGivesTheInMemoryBytes) {
+  for (size_t files : {size_t(0), size_t(3)}) {
+    setMostOpenFilesForTesting(files);
+    for (const Shape& shape : shapes()) {
+      for (bool descending : {false, true}) {
+        SCOPED_TRACE(std::string(shape.name) + (descending ? " descending" : "") + " files " +
+                     std::to_string(files));
+        const std::string path = dir.file("in.txt");
+        testing::writeFile(path, shape.bytes);
+        const InMemory want = inMemory(path, EncodingChoice::Auto, SortLines, 0, descending);
+        platform::InputFile file;
+        ASSERT_TRUE(file.open(path));
+        Collected sorted;
+        std::atomic<int32_t> progress{0};
+        const SpillOutcome got =
+            sortBeyondMemory(file, EncodingChoice::Auto, descending, place(), sorted, progress);
+        ASSERT_EQ(got.kind, SpillOutcome::Kind::Done) << got.message;
+        EXPECT_EQ(sorted.lines, want.kept);
+        EXPECT_EQ(sorted.mark, want.mark);
+      }
+    }
+  }
+}
+
+TEST_F(BeyondMemory, AFolderThatCannotTakeTheFilesIsNamed) {
+  const std::string path = dir.file("in.txt");
+  testing::writeFile(path, numbers(1000, 500, 2, "\r\n"));
+  SpillPlace missing = place();
+  missing.folder = missing.shownFolder = dir.file("missing");
+  for (bool sort : {false, true}) {
+    platform::InputFile file;
+    ASSERT_TRUE(file.open(path));
+    Collected out;
+    std::atomic<int32_t> progress{0};
+    const SpillOutcome got =
+        sort ? sortBeyondMemory(file, EncodingChoice::Auto, false, missing, out, progress)
+             : dedupeBeyondMemory(file, Text(path), EncodingChoice::Auto, {}, missing, out, nullptr,
+                                  progress);
+    EXPECT_EQ(got.kind, SpillOutcome::Kind::SpillFailed);
+    EXPECT_NE(got.message.find(missing.shownFolder), std::string::npos);
+    EXPECT_FALSE(out.begun);
+  }
+}
+
+}  // namespace
+}  // namespace quorvan::spill
