@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "cli/beyond_memory.h"
 #include "cli/command_line.h"
 #include "cli/headless_host.h"
 #include "cli/reference_pages.h"
@@ -152,7 +153,7 @@ int checkSplitParts(const BatchRequest& request, JobHost& host, const EngineStat
 
 // Where the lines of one list go: a file that appears whole or not at all, or standard
 // output.
-class LineSink {
+class LineSink : public spill::LineOutput {
  public:
   // A file (GBK path), or standard output when `path` is nothing.
   explicit LineSink(std::optional<Text> path) : path_(std::move(path)) {}
@@ -173,6 +174,16 @@ class LineSink {
     });
     return written || failed();
   }
+  // Line by line, for a run beyond memory.
+  bool begin(bool byteOrderMark) override {
+    return !byteOrderMark ||
+           (path_ ? file_.write(kUtf8ByteOrderMark) : stream_.write(kUtf8ByteOrderMark)) ||
+           failed();
+  }
+  bool line(TextView text) override {
+    return (path_ ? file_.writeLine(text) : stream_.writeLine(text)) || failed();
+  }
+  bool hasFailed() const { return error_ != 0 || !reason_.empty(); }
   // Everything written and synced (a file) or handed to standard output.
   bool finish() {
     if (path_) return file_.finish() || failed();
@@ -212,6 +223,22 @@ class LineSink {
   int error_ = 0;
 };
 
+// Both files or neither: a failed rename puts back the file published before it, and no
+// signal comes between the renames. Once the first rename is done the run finishes: a signal
+// from here on would report an interrupted run over files that hold its result.
+int publishAll(const std::vector<LineSink*>& sinks, Console& console) {
+  platform::PublishingSection section;
+  platform::finishDespiteInterrupts();
+  for (size_t i = 0; i < sinks.size(); ++i) {
+    if (!sinks[i]->publish(i + 1 < sinks.size())) {
+      printError(console, sinks[i]->message());
+      while (i-- > 0) sinks[i]->undoPublish();
+      return kExitFileError;
+    }
+  }
+  return kExitRan;
+}
+
 int run(const BatchRequest& request, Console& console) {
   platform::ignoreWriteSignals();
   console.setQuiet(request.quiet);
@@ -247,6 +274,14 @@ int run(const BatchRequest& request, Console& console) {
   }
   if (int status = checkStandardOutputTargets(request, console); status >= 0) return status;
 
+  // A file larger than the budget: a lone dedupe or sort spills, anything else is refused
+  // before it could be ended by the kernel for want of memory.
+  const MemoryPlan plan = planMemory(request);
+  if (plan.route == MemoryPlan::Route::Refuse) {
+    console.error(overBudgetMessage(plan));
+    return kExitFileError;
+  }
+
   // Opened before any work, so that an output that cannot be written costs no reading.
   std::unique_ptr<LineSink> result;
   if (!request.steps.back().operation->writesItsOwnFiles) {
@@ -263,6 +298,22 @@ int run(const BatchRequest& request, Console& console) {
       printError(console, removed->message());
       return kExitFileError;
     }
+  }
+
+  std::vector<LineSink*> sinks;
+  if (removed) sinks.push_back(removed.get());
+  if (result) sinks.push_back(result.get());
+  if (plan.route == MemoryPlan::Route::Spill) {
+    const int status =
+        runBeyondMemory(request, plan, *hosts[0], host, state, console, *result, removed.get());
+    for (LineSink* sink : sinks) {
+      if (status != kOutputFailed && (status != kExitRan || sink->finish())) continue;
+      if (!sink->hasFailed()) continue;
+      if (sink->readerGone()) return kExitReaderGone;
+      printError(console, sink->message());
+      return kExitFileError;
+    }
+    return status == kExitRan ? publishAll(sinks, console) : status;
   }
 
   // "导入": the window's import job, its dialog answered with INPUT.
@@ -323,9 +374,6 @@ int run(const BatchRequest& request, Console& console) {
   }
 
   // "导出" (and "显示上一次被剔除数据"): every file finished before any takes its place.
-  std::vector<LineSink*> sinks;
-  if (removed) sinks.push_back(removed.get());
-  if (result) sinks.push_back(result.get());
   state.store.setProgress(0);
   console.beginPhase(fileJobCaption(kExportSteps), state.store.progressPercent);
   for (LineSink* sink : sinks) {
@@ -340,19 +388,7 @@ int run(const BatchRequest& request, Console& console) {
     }
   }
   console.endPhase();
-  // Both files or neither: a failed rename puts back the file published before it, and no
-  // signal comes between the renames. Once the first rename is done the run finishes: a signal
-  // from here on would report an interrupted run over files that hold its result.
-  platform::PublishingSection section;
-  platform::finishDespiteInterrupts();
-  for (size_t i = 0; i < sinks.size(); ++i) {
-    if (!sinks[i]->publish(i + 1 < sinks.size())) {
-      printError(console, sinks[i]->message());
-      while (i-- > 0) sinks[i]->undoPublish();
-      return kExitFileError;
-    }
-  }
-  return kExitRan;
+  return publishAll(sinks, console);
 }
 
 }  // namespace

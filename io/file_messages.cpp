@@ -67,3 +67,14 @@ JobOutcome writeFailure(TextView path, std::string_view reason) {
 }
 
 }  // namespace quorvan
+
+namespace quorvan {
+
+JobOutcome importedOutcome(int32_t lines, const ReadOutcome& outcome) {
+  const Text message = gbk("导入完毕，总数：") + numberToText(lines) + gbk(" 行！") +
+                       encodingNote(outcome.found) + stoppedEarlyNote(outcome);
+  return outcome.kind == ReadOutcome::Kind::StoppedEarly ? JobOutcome::warned(message)
+                                                         : JobOutcome::done(message);
+}
+
+}  // namespace quorvan

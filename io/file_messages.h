@@ -25,5 +25,8 @@ Text encodingNote(const FileEncoding& found);
 // The line added to a closing message when a NUL or SUB byte ended the data early (empty when
 // the file was read to its end).
 Text stoppedEarlyNote(const ReadOutcome& outcome);
+// How an import of `lines` lines ends: "导入完毕，总数：N 行！" with the notes above, a warning
+// when the data ended early.
+JobOutcome importedOutcome(int32_t lines, const ReadOutcome& outcome);
 
 }  // namespace quorvan

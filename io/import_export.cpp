@@ -67,10 +67,7 @@ JobOutcome importFromFile(Job& job, TextView path, platform::InputFile& file) {
   const int32_t n = job.store.workingLines.count();
   job.store.setProgress(100);
   job.host.setItemCount(n);
-  const Text message = gbk("导入完毕，总数：") + numberToText(n) + gbk(" 行！") +
-                       encodingNote(outcome.found) + stoppedEarlyNote(outcome);
-  return outcome.kind == ReadOutcome::Kind::StoppedEarly ? JobOutcome::warned(message)
-                                                         : JobOutcome::done(message);
+  return importedOutcome(n, outcome);
 }
 
 namespace {

@@ -15,8 +15,7 @@
 namespace quorvan {
 namespace {
 
-// Form name of the "列：" box of "剔除重复(按列对比)".
-constexpr std::string_view kColumnBoxName = "编辑框19";
+constexpr std::string_view kColumnBoxName = kDedupeColumnBoxName;
 
 // Marked lines go to the returned list, in their old order, as shared handles; every other line
 // (an empty examined text included, so no line is lost) stays in `lines`, closed up in place, so
@@ -28,7 +27,7 @@ LineList takeMarkedLines(LineList& lines, const std::vector<bool>& marks, JobOut
                          Progress progress) {
   LineList removed;
   const size_t marked = size_t(std::count(marks.begin(), marks.end(), true));
-  closing = JobOutcome::done(gbk("剔除完成！重复数：") + numberToText(int32_t(marked)));
+  closing = JobOutcome::done(duplicatesRemovedMessage(int32_t(marked)));
   lines.moveLinesTo(removed, marked, [&marks, progress](size_t index) {
     progress(int32_t(index) + 1);
     return bool(marks[index]);
@@ -37,6 +36,10 @@ LineList takeMarkedLines(LineList& lines, const std::vector<bool>& marks, JobOut
 }
 
 }  // namespace
+
+Text duplicatesRemovedMessage(int32_t removed) {
+  return gbk("剔除完成！重复数：") + numberToText(removed);
+}
 
 JobOutcome RemoveDuplicates(Job& job) {
   LineStore& store = job.store;

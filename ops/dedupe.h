@@ -13,6 +13,12 @@ JobOutcome RemoveDuplicates(Job& job);
 // nothing and says "注意：没有分隔符或列位置错误！".
 JobOutcome RemoveDuplicatesByColumn(Job& job);
 
+// "剔除完成！重复数：" and the number removed: how both jobs end.
+Text duplicatesRemovedMessage(int32_t removed);
+
+// The form name of the "列：" box of "剔除重复(按列对比)".
+inline constexpr std::string_view kDedupeColumnBoxName = "编辑框19";
+
 extern const OperationDescriptor kRemoveDuplicatesOperation;
 extern const OperationDescriptor kRemoveDuplicatesByColumnOperation;
 

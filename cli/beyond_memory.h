@@ -1,0 +1,42 @@
+#pragma once
+// Runs larger than the memory budget: which way a run goes, and the run of a lone dedupe or
+// sort through temporary files.
+#include <cstdint>
+
+#include "cli/batch_request.h"
+#include "cli/console.h"
+#include "cli/headless_host.h"
+#include "core/engine_state.h"
+#include "spill/beyond_memory.h"
+
+namespace quorvan::cli {
+
+struct MemoryPlan {
+  enum class Route {
+    InMemory,  // as always: the whole file in memory
+    Spill,     // a lone dedupe or sort through temporary files
+    Refuse,    // too large, and no way beyond memory: refused before any work
+  };
+  Route route = Route::InMemory;
+  uint64_t needed = 0;  // the in-memory peak, estimated from the file's size and lines
+  uint64_t budget = 0;
+};
+
+// The way of the run: in memory when its estimated peak fits the budget (-S, or what the
+// machine can give now) or the input's size is not known beforehand (a pipe).
+MemoryPlan planMemory(const BatchRequest& request);
+
+// "注意：内存不足：..." naming what the run needs and the budget (UTF-8).
+std::string overBudgetMessage(const MemoryPlan& plan);
+
+// The status runBeyondMemory returns when an output could not be written: the caller says why.
+inline constexpr int kOutputFailed = -2;
+
+// Runs the request's one step (dedupe, dedupe by column, or sort) through temporary files in
+// the request's temporary folder, with the messages the in-memory run gives, writing to `kept`
+// and `removed` (may be null). Returns the exit status, or kOutputFailed.
+int runBeyondMemory(const BatchRequest& request, const MemoryPlan& plan, HeadlessHost& stepHost,
+                    HeadlessHost& host, EngineState& state, Console& console,
+                    spill::LineOutput& kept, spill::LineOutput* removed);
+
+}  // namespace quorvan::cli
