@@ -58,7 +58,8 @@ spill::SpillPlace placeOf(const BatchRequest& request, uint64_t budget) {
 
 MemoryPlan planMemory(const BatchRequest& request) {
   MemoryPlan plan;
-  if (!request.input) return plan;
+  // A pipe's size is not known, and opening it here could take its writer.
+  if (!request.input || platform::isStream(*request.input)) return plan;
   platform::InputFile file;
   if (!file.open(*request.input) || file.size() == 0) return plan;
   const auto size = uint64_t(file.size());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "io/import_export.h"
 #include "ops/dedupe.h"
 #include "ops/sort_lines.h"
+#include "tests/support/crc32.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
 
@@ -107,6 +109,19 @@ std::vector<Shape> shapes() {
   all.push_back({"one line longer than the budget",
                  "b,1\n" + std::string(3 * kTinyBudget, 'x') + ",2\na,1\n" +
                      std::string(3 * kTinyBudget, 'x') + ",3\nb,2\n"});
+  // Texts that share one CRC-32 (printable ones only, so that they stay lines), each twice.
+  std::vector<std::string> shared;
+  for (int i = 0; shared.size() < 2000; ++i) {
+    std::string text = testing::withCrc32("k" + std::to_string(i) + ",", 0x1234567u);
+    if (std::all_of(text.end() - 4, text.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+      shared.push_back(text);
+  }
+  std::string sharing;
+  for (int round = 0; round < 2; ++round) {
+    std::shuffle(shared.begin(), shared.end(), std::mt19937(round));
+    for (const std::string& text : shared) sharing += text + "\r\n";
+  }
+  all.push_back({"texts sharing one CRC-32", sharing});
   all.push_back({"one line", "13800138000"});
   all.push_back({"empty", ""});
   all.push_back({"stopped by NUL", "b\r\na\r\nb\r\n\0c\r\n"});
