@@ -148,7 +148,7 @@ int runBeyondMemory(const BatchRequest& request, const MemoryPlan& plan, Headles
       announce(importJob, importedOutcome(outcome.read.lines, outcome.read));
   if (imported.kind == OutcomeKind::Warned && request.quiet)
     console.warning(utf8(imported.message));
-  Job step(state, stepHost, entry.frame);
+  Job step(state, stepHost, entry.steps.frame);
   if (!refusal.empty()) {
     // The window says nothing of text it cannot encode: the batch tool does.
     if (refusal == unencodableTextMessage()) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/columns.h"
+#include "core/job_runner.h"
 #include "io/import_export.h"
 #include "ops/dedupe.h"
 #include "ops/sort_lines.h"
@@ -49,15 +50,15 @@ struct InMemory {
   std::vector<std::string> messages;
 };
 
-InMemory inMemory(const std::string& path, EncodingChoice choice, JobBody body, int32_t column,
-                  bool descending) {
+InMemory inMemory(const std::string& path, EncodingChoice choice, const JobSteps& steps,
+                  int32_t column, bool descending) {
   EngineState state;
   RecordingHost host;
   state.store.importEncoding = choice;
   host.answerDialog(path);
   {
     Job job(state, host, FrameKind::File);
-    ImportLines(job);
+    runJob(job, kImportSteps);
   }
   if (column > 0) {
     host.setText(kDelimiterBoxName, ",");
@@ -65,7 +66,7 @@ InMemory inMemory(const std::string& path, EncodingChoice choice, JobBody body, 
   }
   host.setChecked(kDescendingBoxName, descending);
   Job job(state, host);
-  body(job);
+  runJob(job, steps);
   return {linesOf(state.store.workingLines), linesOf(state.store.removedLines),
           state.store.byteOrderMark, host.messages()};
 }
@@ -156,9 +157,10 @@ TEST_F(BeyondMemory, DedupeGivesTheInMemoryBytes) {
                      std::to_string(files));
         const std::string path = dir.file("in.txt");
         testing::writeFile(path, shape.bytes);
-        const InMemory want =
-            inMemory(path, EncodingChoice::Auto,
-                     column ? RemoveDuplicatesByColumn : RemoveDuplicates, column, false);
+        const InMemory want = inMemory(
+            path, EncodingChoice::Auto,
+            column ? kRemoveDuplicatesByColumnOperation.steps : kRemoveDuplicatesOperation.steps,
+            column, false);
         platform::InputFile file;
         ASSERT_TRUE(file.open(path));
         Collected kept, removed;
@@ -186,7 +188,8 @@ TEST_F(BeyondMemory, SortGivesTheInMemoryBytes) {
                      std::to_string(files));
         const std::string path = dir.file("in.txt");
         testing::writeFile(path, shape.bytes);
-        const InMemory want = inMemory(path, EncodingChoice::Auto, SortLines, 0, descending);
+        const InMemory want =
+            inMemory(path, EncodingChoice::Auto, kSortLinesOperation.steps, 0, descending);
         platform::InputFile file;
         ASSERT_TRUE(file.open(path));
         Collected sorted;
