@@ -83,6 +83,8 @@ status=$?
 [ -z "$(ls -A spill)" ] || fail "SIGTERM during a spill: left $(ls -A spill)"
 [ "$status" = 143 ] && same_bytes out.txt 'old\r\n'
 [ -z "$(ls -A | grep '^\.')" ] || fail "SIGTERM during a spill left $(ls -A | grep '^\.')"
+# A fast machine may have finished first.
+printf 'old\r\n' > out.txt
 
 # A temporary folder that fills in the middle of a spill (a file-size limit: each run of about
 # 1 MiB is cut at 512 KiB): an error naming it, the old output as it was, nothing left.
