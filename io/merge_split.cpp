@@ -102,19 +102,22 @@ JobOutcome MergeFiles(Job& job) {
   } takeBack{job.store.workingLines, before};
   const Encoding encodingBefore = job.store.encoding;
   const bool markBefore = job.store.byteOrderMark;
+  // Nothing merges: the lines and their encoding stay as they were.
+  auto mergeNothing = [&] {
+    job.store.encoding = encodingBefore;
+    job.store.byteOrderMark = markBefore;
+    takeBack.lines.truncate(before);
+    takeBack.armed = false;
+    job.store.setProgress(100);
+    job.host.setItemCount(before);
+  };
   for (TextView path : splitViews(listed, "|", Encoding::Gbk)) {
     job.host.setProgressBar(0);
     job.store.setProgress(0);
     ReadOutcome outcome;
     if (!mergeOneFile(job, path, outcome)) {
       if (outcome.kind == ReadOutcome::Kind::Unconvertible) {
-        // Nothing merges: the lines and their encoding stay as they were.
-        job.store.encoding = encodingBefore;
-        job.store.byteOrderMark = markBefore;
-        takeBack.lines.truncate(before);
-        takeBack.armed = false;
-        job.store.setProgress(100);
-        job.host.setItemCount(before);
+        mergeNothing();
         return readFailure(path, outcome);
       }
       unreadable += '\n';
@@ -129,12 +132,7 @@ JobOutcome MergeFiles(Job& job) {
     job.store.setProgress(100);
   }
   if (!oneEncodingForBothLists(job.store, encodingBefore, markBefore)) {
-    job.store.encoding = encodingBefore;
-    job.store.byteOrderMark = markBefore;
-    takeBack.lines.truncate(before);
-    takeBack.armed = false;
-    job.store.setProgress(100);
-    job.host.setItemCount(before);
+    mergeNothing();
     return JobOutcome::refused(gbk("注意：合并的文件与被剔除的行无法用同一种编码写出，没有合并！"));
   }
   Text message =

@@ -1,6 +1,5 @@
 #include "ops/carrier_table_file.h"
 
-#include "core/job_frame.h"
 #include "io/file_messages.h"
 #include "io/merge_split.h"
 #include "platform/files.h"

@@ -35,8 +35,8 @@
 #include "io/merge_split.h"
 #include "ops/carrier_table_file.h"
 #include "ops/operation_table.h"
+#include "platform/available_memory.h"
 #include "platform/files.h"
-#include "platform/free_memory.h"
 #include "platform/gbk.h"
 #include "ui/about_window.h"
 #include "ui/artwork.h"
@@ -202,7 +202,7 @@ class MainWindow::Side final : public WindowSide {
 MainWindow::MainWindow(EngineState& state, Desktop& desktop)
     : state_(state),
       desktop_(desktop),
-      history_([] { return platform::availableMemoryBytes(); }),
+      history_([] { return platform::availableMemoryBudget(); }),
       side_(std::make_unique<Side>(*this)),
       host_(std::make_unique<WindowHost>(*side_)) {
   setWindowTitle(fromUtf8(kWindowTitle));
