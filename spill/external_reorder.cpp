@@ -1,0 +1,243 @@
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "core/columns.h"
+#include "core/fast_sort.h"
+#include "core/line_list.h"
+#include "core/numbers.h"
+#include "core/progress.h"
+#include "core/shell_order.h"
+#include "core/shell_sort.h"
+#include "spill/beyond_memory.h"
+#include "spill/input_passes.h"
+#include "spill/key_ranks.h"
+#include "spill/line_permutation.h"
+
+namespace quorvan::spill {
+namespace {
+
+SpillOutcome readFailed(std::string reason) {
+  SpillOutcome outcome;
+  outcome.kind = SpillOutcome::Kind::ReadFailed;
+  outcome.read.kind = ReadOutcome::Kind::Failed;
+  outcome.read.reason = std::move(reason);
+  return outcome;
+}
+
+// The engine's order of numbers: from their ranks, or step by step should one be NaN (which
+// toNumber never reads, but which compares as no order does).
+std::vector<uint32_t> numberOrder(std::vector<double>& values, const ColumnSortKey& key,
+                                  std::atomic<int32_t>& progress) {
+  if (std::none_of(values.begin(), values.end(), [](double v) { return std::isnan(v); }))
+    return numberShellSortOrder(values, key.compare, key.descending, &progress, 40, 60);
+  std::vector<uint32_t> order(values.size());
+  std::iota(order.begin(), order.end(), 0u);
+  uint32_t pivot = 0;
+  shellSort(
+      int32_t(order.size()),
+      [&](SortRequest request, int32_t index, int32_t source) {
+        uint32_t& at = order[size_t(index) - 1];
+        switch (request) {
+          case SortRequest::SaveToPivot:
+          case SortRequest::StorePivot:
+            std::swap(pivot, at);
+            return 0;
+          case SortRequest::MoveElement:
+            std::swap(at, order[size_t(source) - 1]);
+            return 0;
+          case SortRequest::ComparePivot:
+            return key.compare(values[pivot], values[at]);
+        }
+        return 0;
+      },
+      key.descending);
+  return order;
+}
+
+}  // namespace
+
+uint64_t engineOrderBytes(uint64_t lines, Reordering kind) {
+  // Ranks 4, the engine's items and their spare 16, routed items 12, the order 4, the counts
+  // of ranks 4; numbers add their values (8), their sorted order (4) and a mark a rank; a
+  // shuffle holds the lines' numbers and their destinations.
+  switch (kind) {
+    case Reordering::TextKeys:
+      return lines * 40;
+    case Reordering::NumberKeys:
+      return lines * 52;
+    case Reordering::Shuffle:
+      return lines * 8;
+  }
+  return 0;
+}
+
+Text orderOverBudgetMessage(uint64_t lines, Reordering kind, uint64_t budget) {
+  return gbk("注意：内存不足：") + std::to_string(lines) + gbk(" 行的次序要留在内存里，约需 ") +
+         sizeText(engineOrderBytes(lines, kind)) + gbk("，预算只有 ") + sizeText(budget) +
+         gbk("，数据未改变！");
+}
+
+SpillOutcome sortByColumnBeyondMemory(platform::InputFile& file, TextView path,
+                                      EncodingChoice choice, const ColumnSortKey& key,
+                                      const SpillPlace& place, LineOutput& sorted,
+                                      std::atomic<int32_t>& progress) {
+  EncodingChoice told;
+  std::string reason;
+  if (!wholeFileEncoding(file, choice, told, reason)) return readFailed(std::move(reason));
+  SpillOutcome outcome;
+  if (Text refusal = roomRefusal(place, uint64_t(file.size())); !refusal.empty()) {
+    outcome.kind = SpillOutcome::Kind::SpillFailed;
+    outcome.message = std::move(refusal);
+    return outcome;
+  }
+  const Encoding encoding = told == EncodingChoice::Gbk ? Encoding::Gbk : Encoding::Utf8;
+  const TextView delimiter = encoding == Encoding::Gbk ? key.gbkDelimiter : key.utf8Delimiter;
+  const Reordering kind = key.numeric ? Reordering::NumberKeys : Reordering::TextKeys;
+
+  KeyRanks ranks(place);
+  std::vector<double> values;
+  bool spilled = true;
+  bool fits = true;
+  uint64_t lines = 0;
+  Progress reading(progress, double(file.size()) + 1, 0, 40);
+  double readBytes = 0;
+  outcome.read = walkLines(file, told, [&](TextView line) {
+    if (!spilled || !fits) return;
+    const TextView value = columnValue(line, delimiter, key.column, encoding);
+    ++lines;
+    if (key.numeric) {
+      // The numbers stay in memory: stop reading as soon as they could not.
+      fits = engineOrderBytes(lines, kind) <= place.budget;
+      if (fits) values.push_back(toNumber(value, encoding));
+    } else {
+      spilled = ranks.add(value);
+    }
+    reading.at(readBytes += double(line.size() + 2));
+  });
+  if (!outcome.read.usable()) {
+    outcome.kind = SpillOutcome::Kind::ReadFailed;
+    return outcome;
+  }
+  if (!spilled) {
+    outcome.kind = SpillOutcome::Kind::SpillFailed;
+    outcome.message = ranks.message();
+    return outcome;
+  }
+  if (!fits || engineOrderBytes(lines, kind) > place.budget) {
+    if (!fits) {
+      // The lines not read yet, counted for the message.
+      lines = 0;
+      if (!file.rewind()) return readFailed(file.reason());
+      walkLines(file, told, [&lines](TextView) { ++lines; });
+    }
+    outcome.kind = SpillOutcome::Kind::OverBudget;
+    outcome.message = orderOverBudgetMessage(lines, kind, place.budget);
+    return outcome;
+  }
+
+  std::vector<uint32_t> order;
+  if (key.numeric) {
+    order = numberOrder(values, key, progress);
+    std::vector<double>().swap(values);
+  } else if (!ranks.engineOrder(key.descending, order, progress, 40, 60)) {
+    outcome.kind = SpillOutcome::Kind::SpillFailed;
+    outcome.message = ranks.message();
+    return outcome;
+  }
+  if (!sorted.begin(outcome.read.found.byteOrderMark)) {
+    outcome.kind = SpillOutcome::Kind::OutputFailed;
+    return outcome;
+  }
+  writeInOrder(
+      file, path, told, destinationsOf(std::move(order)), place,
+      [&sorted](TextView line) { return sorted.line(line); }, outcome, progress, 60, 40);
+  return outcome;
+}
+
+SpillOutcome shuffleBeyondMemory(platform::InputFile& file, TextView path, EncodingChoice choice,
+                                 int32_t (*drawPosition)(int32_t count), const SpillPlace& place,
+                                 LineOutput& shuffled, std::atomic<int32_t>& progress) {
+  EncodingChoice told;
+  std::string reason;
+  if (!wholeFileEncoding(file, choice, told, reason)) return readFailed(std::move(reason));
+  SpillOutcome outcome;
+  if (Text refusal = roomRefusal(place, uint64_t(file.size())); !refusal.empty()) {
+    outcome.kind = SpillOutcome::Kind::SpillFailed;
+    outcome.message = std::move(refusal);
+    return outcome;
+  }
+  // The lines are only counted: the draws need their number, the exchanges none of their text.
+  uint64_t lines = 0;
+  outcome.read = walkLines(file, told, [&lines](TextView) { ++lines; });
+  if (!outcome.read.usable()) {
+    outcome.kind = SpillOutcome::Kind::ReadFailed;
+    return outcome;
+  }
+  if (engineOrderBytes(lines, Reordering::Shuffle) > place.budget) {
+    outcome.kind = SpillOutcome::Kind::OverBudget;
+    outcome.message = orderOverBudgetMessage(lines, Reordering::Shuffle, place.budget);
+    return outcome;
+  }
+  std::vector<uint32_t> order(size_t(lines), 0);
+  std::iota(order.begin(), order.end(), 0u);
+  const auto n = int32_t(lines);
+  Progress drawing(progress, double(n) + 1, 0, 30);
+  for (int32_t i = 1; i <= n; ++i) {
+    std::swap(order[size_t(i) - 1], order[size_t(drawPosition(n)) - 1]);
+    drawing.at(i);
+  }
+  if (!shuffled.begin(outcome.read.found.byteOrderMark)) {
+    outcome.kind = SpillOutcome::Kind::OutputFailed;
+    return outcome;
+  }
+  writeInOrder(
+      file, path, told, destinationsOf(std::move(order)), place,
+      [&shuffled](TextView line) { return shuffled.line(line); }, outcome, progress, 30, 70);
+  return outcome;
+}
+
+SpillOutcome appendBlankBeyondMemory(platform::InputFile& file, EncodingChoice choice,
+                                     int64_t change, LineOutput& out,
+                                     std::atomic<int32_t>& progress) {
+  EncodingChoice told;
+  std::string reason;
+  if (!wholeFileEncoding(file, choice, told, reason)) return readFailed(std::move(reason));
+  SpillOutcome outcome;
+  int64_t lines = 0;
+  outcome.read = walkLines(file, told, [&lines](TextView) { ++lines; });
+  if (!outcome.read.usable()) {
+    outcome.kind = SpillOutcome::Kind::ReadFailed;
+    return outcome;
+  }
+  const int64_t kept = std::min(lines, lines + change);
+  if (kept < 0 || lines + change > LineList::kMaxLines) {
+    outcome.kind = SpillOutcome::Kind::Refused;
+    return outcome;
+  }
+  if (!file.rewind()) return readFailed(file.reason());
+  if (!out.begin(outcome.read.found.byteOrderMark)) {
+    outcome.kind = SpillOutcome::Kind::OutputFailed;
+    return outcome;
+  }
+  int64_t at = 0;
+  bool written = true;
+  Progress writing(progress, double(lines + std::max<int64_t>(change, 0)) + 1);
+  const ReadOutcome again = walkLines(file, told, [&](TextView line) {
+    if (written && at < kept) written = out.line(line);
+    writing.at(double(++at));
+  });
+  if (!again.usable()) {
+    outcome.kind = SpillOutcome::Kind::ReadFailed;
+    outcome.read = again;
+    return outcome;
+  }
+  for (int64_t k = 0; written && k < change; ++k) {
+    written = out.line(TextView());
+    writing.at(double(++at));
+  }
+  if (!written) outcome.kind = SpillOutcome::Kind::OutputFailed;
+  return outcome;
+}
+
+}  // namespace quorvan::spill
