@@ -7,9 +7,14 @@
 #include "core/columns.h"
 #include "core/data_texts.h"
 #include "core/job_frame.h"
+#include "core/random.h"
 #include "io/file_messages.h"
+#include "ops/column_sort.h"
 #include "ops/dedupe.h"
+#include "ops/line_removal.h"
+#include "ops/shuffle_blank.h"
 #include "ops/sort_lines.h"
+#include "ops/subtract_file.h"
 #include "platform/available_memory.h"
 #include "platform/gbk.h"
 #include "spill/input_passes.h"
@@ -23,9 +28,44 @@ constexpr uint64_t kBytesPerLine = 24;
 
 bool canSpill(const BatchRequest& request) {
   if (request.steps.size() != 1) return false;
-  const OperationKind kind = request.steps.front().operation->kind;
-  return kind == OperationKind::RemoveDuplicates ||
-         kind == OperationKind::RemoveDuplicatesByColumn || kind == OperationKind::SortLines;
+  switch (request.steps.front().operation->kind) {
+    case OperationKind::RemoveDuplicates:
+    case OperationKind::RemoveDuplicatesByColumn:
+    case OperationKind::SortLines:
+    case OperationKind::SubtractFile:
+    case OperationKind::SubtractFileByColumn:
+    case OperationKind::SortByColumn:
+    case OperationKind::ShuffleLines:
+    case OperationKind::AppendBlankLines:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The value a step's control was given last, or nothing.
+std::optional<Text> settingOf(const BatchStep& step, std::string_view box) {
+  std::optional<Text> value;
+  for (const auto& [form, text] : step.settings) {
+    if (form == box) value = text;
+  }
+  return value;
+}
+
+// What a lone step must keep in memory for each line however it spills, or nothing.
+std::optional<spill::Reordering> reorderingOf(const BatchStep& step) {
+  switch (step.operation->kind) {
+    case OperationKind::SubtractFileByColumn:
+      return spill::Reordering::TextKeys;
+    case OperationKind::SortByColumn:
+      return settingOf(step, kColumnSortNumericBox).value_or(Text()) == "1"
+                 ? spill::Reordering::NumberKeys
+                 : spill::Reordering::TextKeys;
+    case OperationKind::ShuffleLines:
+      return spill::Reordering::Shuffle;
+    default:
+      return std::nullopt;
+  }
 }
 
 // Lines in the file, from the share of line ends in its first megabyte.
@@ -35,6 +75,23 @@ uint64_t estimatedLines(platform::InputFile& file) {
   if (got <= 0) return 0;
   const auto ends = uint64_t(std::count(start.begin(), start.begin() + got, '\n'));
   return (ends + 1) * uint64_t(file.size()) / uint64_t(got);
+}
+
+// The in-memory peak of holding a file: its bytes and the larger of them and 24 bytes a line.
+uint64_t heldInMemory(platform::InputFile& file, uint64_t lines) {
+  const auto size = uint64_t(file.size());
+  return size + std::max(size, lines * kBytesPerLine);
+}
+
+// A subtraction also holds its comparison file (a pipe's size is not known beforehand).
+uint64_t comparisonHeld(const BatchStep& step) {
+  const OperationKind kind = step.operation->kind;
+  if (kind != OperationKind::SubtractFile && kind != OperationKind::SubtractFileByColumn) return 0;
+  const std::optional<Text> path = settingOf(
+      step, kind == OperationKind::SubtractFile ? kSubtractPathBox : kSubtractByColumnPathBox);
+  platform::InputFile file;
+  if (!path || platform::isStream(*path) || !file.open(*path) || file.size() <= 0) return 0;
+  return heldInMemory(file, estimatedLines(file));
 }
 
 std::string utf8(TextView gbkText) { return platform::gbkToUtf8Lossy(gbkText); }
@@ -66,19 +123,114 @@ MemoryPlan planMemory(const BatchRequest& request) {
   plan.budget = request.memory ? *request.memory : platform::availableMemoryBudget();
   // No budget known: the system said nothing, and the run goes as it always went.
   if (plan.budget == 0) return plan;
+  const BatchStep& step = request.steps.front();
+  const uint64_t compared = request.steps.size() == 1 ? comparisonHeld(step) : 0;
   // Even a file of the shortest lines fits: no need to look at it.
-  if (size + size / 2 * kBytesPerLine <= plan.budget) return plan;
-  plan.needed = size + std::max(size, estimatedLines(file) * kBytesPerLine);
+  if (size + size / 2 * kBytesPerLine + compared <= plan.budget) return plan;
+  const uint64_t lines = estimatedLines(file);
+  plan.needed = heldInMemory(file, lines) + compared;
   if (plan.needed <= plan.budget) return plan;
   plan.route = canSpill(request) ? MemoryPlan::Route::Spill : MemoryPlan::Route::Refuse;
+  if (plan.route == MemoryPlan::Route::Spill) {
+    const std::optional<spill::Reordering> order = reorderingOf(step);
+    if (order && spill::engineOrderBytes(lines, *order) > plan.budget) {
+      plan.route = MemoryPlan::Route::Refuse;
+      plan.orderRefusal = spill::orderOverBudgetMessage(lines, *order, plan.budget);
+    }
+  }
   return plan;
 }
 
 std::string overBudgetMessage(const MemoryPlan& plan) {
+  if (!plan.orderRefusal.empty()) return utf8(plan.orderRefusal + gbk("-S 可改变预算。"));
   return utf8(gbk("注意：内存不足：这次运行约需 ") + spill::sizeText(plan.needed) +
               gbk(" 内存，预算只有 ") + spill::sizeText(plan.budget) +
-              gbk("，数据未改变！只有单独一步的剔除重复或排序能超出内存运行；-S 可改变预算。"));
+              gbk("，数据未改变！只有单独一步的剔除重复、排序、文本对比剔除、列排序、打乱顺序或"
+                  "加入空行能超出内存运行；-S 可改变预算。"));
 }
+
+namespace {
+
+// A step's settings as its job would read them, and what it would refuse before touching the
+// lines (empty when nothing).
+struct StepSettings {
+  spill::DedupeKey dedupe;
+  spill::SubtractKey subtract;
+  spill::ColumnSortKey columnSort;
+  Text blankCount;
+  JobOutcome refusal;
+  bool refused = false;
+};
+
+StepSettings settingsOf(const OperationDescriptor& entry, HeadlessHost& host, Encoding encoding) {
+  StepSettings settings;
+  const Text gbkDelimiter = dataText(host, kDelimiterBoxName, Encoding::Gbk);
+  const Text utf8Delimiter = dataText(host, kDelimiterBoxName, Encoding::Utf8);
+  const bool noDelimiter = (encoding == Encoding::Gbk ? gbkDelimiter : utf8Delimiter).empty();
+  const auto refuse = [&settings](JobOutcome outcome) {
+    settings.refusal = std::move(outcome);
+    settings.refused = true;
+  };
+  switch (entry.kind) {
+    case OperationKind::RemoveDuplicatesByColumn:
+      settings.dedupe = {integerInBox(host, kDedupeColumnBoxName), gbkDelimiter, utf8Delimiter};
+      if (settings.dedupe.column < 1 || noDelimiter)
+        refuse(JobOutcome::refused(noDelimiterOrBadColumnMessage()));
+      break;
+    case OperationKind::SubtractFile:
+      settings.subtract.comparePath = host.controlText(kSubtractPathBox);
+      if (!platform::fileExists(settings.subtract.comparePath))
+        refuse(JobOutcome::refusedSilently(gbk("注意：没有对比文件！")));
+      break;
+    case OperationKind::SubtractFileByColumn:
+      settings.subtract = {
+          host.controlText(kSubtractByColumnPathBox), integerInBox(host, kSubtractSourceColumnBox),
+          integerInBox(host, kSubtractCompareColumnBox), gbkDelimiter, utf8Delimiter};
+      if (!platform::fileExists(settings.subtract.comparePath) ||
+          settings.subtract.sourceColumn < 1 || settings.subtract.compareColumn < 1 || noDelimiter)
+        refuse(JobOutcome::refused(noDelimiterOrBadColumnMessage()));
+      break;
+    case OperationKind::SortByColumn:
+      settings.columnSort = {integerInBox(host, kColumnSortColumnBox),
+                             gbkDelimiter,
+                             utf8Delimiter,
+                             host.isChecked(kColumnSortNumericBox),
+                             host.isChecked(kColumnSortDescendingBox),
+                             compareNumbers};
+      if (settings.columnSort.column < 1 || noDelimiter)
+        refuse(JobOutcome::refused(noDelimiterOrBadColumnMessage()));
+      break;
+    case OperationKind::AppendBlankLines:
+      settings.blankCount = host.controlText(kBlankLineCountBox);
+      if (settings.blankCount.empty()) refuse(JobOutcome::refusedSilently(gbk("注意：没有行数！")));
+      break;
+    default:
+      break;
+  }
+  return settings;
+}
+
+// The closing of a step as the run in memory closes it: its message, a refusal the window
+// makes without a word said here, the warning kept under -q, and the exit status.
+int closeStep(Job& step, const JobOutcome& outcome, bool quiet, Console& console) {
+  const JobOutcome shown = announce(step, outcome);
+  if (!shown.shown && !shown.message.empty()) console.error(utf8(shown.message));
+  if (shown.kind == OutcomeKind::Warned && quiet) console.warning(utf8(shown.message));
+  switch (shown.kind) {
+    case OutcomeKind::Done:
+      return kExitRan;
+    case OutcomeKind::Warned:
+      return shown.path.empty() ? kExitRan : kExitFileError;
+    case OutcomeKind::Refused:
+      return kExitRefused;
+    case OutcomeKind::FileFailed:
+    case OutcomeKind::OutOfMemory:
+      return kExitFileError;
+  }
+  return kExitFileError;
+}
+
+}  // namespace
 
 int runBeyondMemory(const BatchRequest& request, const MemoryPlan& plan, HeadlessHost& stepHost,
                     HeadlessHost& host, EngineState& state, Console& console,
@@ -100,39 +252,62 @@ int runBeyondMemory(const BatchRequest& request, const MemoryPlan& plan, Headles
   }
   const Encoding encoding = told == EncodingChoice::Gbk ? Encoding::Gbk : Encoding::Utf8;
 
-  spill::DedupeKey key;
-  Text refusal;
-  if (!dataTextsFit(stepHost, entry, encoding)) {
-    refusal = unencodableTextMessage();
-  } else if (entry.kind == OperationKind::RemoveDuplicatesByColumn) {
-    key.column = integerInBox(stepHost, kDedupeColumnBoxName);
-    key.gbkDelimiter = dataText(stepHost, kDelimiterBoxName, Encoding::Gbk);
-    key.utf8Delimiter = dataText(stepHost, kDelimiterBoxName, Encoding::Utf8);
-    const Text& delimiter = encoding == Encoding::Gbk ? key.gbkDelimiter : key.utf8Delimiter;
-    if (key.column < 1 || delimiter.empty()) refusal = noDelimiterOrBadColumnMessage();
-  }
-
+  const bool unencodable = !dataTextsFit(stepHost, entry, encoding);
+  StepSettings settings = settingsOf(entry, stepHost, encoding);
   const spill::SpillPlace place = placeOf(request, plan.budget);
   spill::SpillOutcome outcome;
   state.store.setProgress(0);
   console.beginPhase(entry.radio.caption, progress);
-  if (!refusal.empty()) {
-    // Refused as the in-memory run refuses: after the file was read.
-    outcome.read = spill::walkLines(file, told, [](TextView) {});
-    if (!outcome.read.usable()) outcome.kind = spill::SpillOutcome::Kind::ReadFailed;
-  } else if (entry.kind == OperationKind::SortLines) {
-    outcome = spill::sortBeyondMemory(file, told, stepHost.isChecked(kDescendingBoxName), place,
-                                      kept, progress);
+  // Steps that write one list say nothing of removed lines: theirs are none.
+  const auto nothingRemoved = [&] {
     if (removed && outcome.kind == spill::SpillOutcome::Kind::Done &&
         !removed->begin(outcome.read.found.byteOrderMark))
       outcome.kind = spill::SpillOutcome::Kind::OutputFailed;
+  };
+  if (unencodable || settings.refused) {
+    // Refused as the in-memory run refuses: after the file was read.
+    outcome.read = spill::walkLines(file, told, [](TextView) {});
+    if (!outcome.read.usable()) outcome.kind = spill::SpillOutcome::Kind::ReadFailed;
   } else {
-    outcome = spill::dedupeBeyondMemory(file, path, told, key, place, kept, removed, progress);
+    switch (entry.kind) {
+      case OperationKind::SortLines:
+        outcome = spill::sortBeyondMemory(file, told, stepHost.isChecked(kDescendingBoxName), place,
+                                          kept, progress);
+        nothingRemoved();
+        break;
+      case OperationKind::SubtractFile:
+      case OperationKind::SubtractFileByColumn:
+        outcome = spill::subtractBeyondMemory(file, path, told, settings.subtract, place, kept,
+                                              removed, progress);
+        break;
+      case OperationKind::SortByColumn:
+        outcome = spill::sortByColumnBeyondMemory(file, path, told, settings.columnSort, place,
+                                                  kept, progress);
+        nothingRemoved();
+        break;
+      case OperationKind::ShuffleLines:
+        // Seeded as the job seeds: from the clock, afresh each run.
+        seedRandom();
+        outcome = spill::shuffleBeyondMemory(file, path, told, drawPosition, place, kept, progress);
+        nothingRemoved();
+        break;
+      case OperationKind::AppendBlankLines:
+        outcome = spill::appendBlankBeyondMemory(
+            file, told, toInt(settings.blankCount, Encoding::Gbk), kept, progress);
+        nothingRemoved();
+        break;
+      default:
+        outcome = spill::dedupeBeyondMemory(file, path, told, settings.dedupe, place, kept, removed,
+                                            progress);
+        break;
+    }
   }
   console.endPhase();
 
   switch (outcome.kind) {
     case spill::SpillOutcome::Kind::Done:
+    case spill::SpillOutcome::Kind::CompareFailed:
+    case spill::SpillOutcome::Kind::Refused:
       break;
     case spill::SpillOutcome::Kind::ReadFailed:
       announce(importJob, readFailure(path, outcome.read));
@@ -141,6 +316,7 @@ int runBeyondMemory(const BatchRequest& request, const MemoryPlan& plan, Headles
       return kOutputFailed;
     case spill::SpillOutcome::Kind::SpillFailed:
     case spill::SpillOutcome::Kind::InputChanged:
+    case spill::SpillOutcome::Kind::OverBudget:
       console.error(utf8(outcome.message));
       return kExitFileError;
   }
@@ -149,18 +325,44 @@ int runBeyondMemory(const BatchRequest& request, const MemoryPlan& plan, Headles
   if (imported.kind == OutcomeKind::Warned && request.quiet)
     console.warning(utf8(imported.message));
   Job step(state, stepHost, entry.steps.frame);
-  if (!refusal.empty()) {
-    // The window says nothing of text it cannot encode: the batch tool does.
-    if (refusal == unencodableTextMessage()) {
-      console.error(utf8(refusal));
-    } else {
-      announce(step, JobOutcome::refused(refusal));
-    }
+  // The window says nothing of text it cannot encode: the batch tool does.
+  if (unencodable) {
+    console.error(utf8(unencodableTextMessage()));
     return kExitRefused;
   }
-  if (entry.kind != OperationKind::SortLines)
-    announce(step, JobOutcome::done(duplicatesRemovedMessage(int32_t(outcome.removed))));
-  return kExitRan;
+  if (settings.refused) return closeStep(step, settings.refusal, request.quiet, console);
+  switch (entry.kind) {
+    case OperationKind::RemoveDuplicates:
+    case OperationKind::RemoveDuplicatesByColumn:
+      return closeStep(step, JobOutcome::done(duplicatesRemovedMessage(int32_t(outcome.removed))),
+                       request.quiet, console);
+    case OperationKind::SubtractFile:
+    case OperationKind::SubtractFileByColumn: {
+      if (outcome.kind == spill::SpillOutcome::Kind::CompareFailed)
+        return closeStep(step, readFailure(settings.subtract.comparePath, outcome.compared),
+                         request.quiet, console);
+      const Text message =
+          removalMessage(int32_t(outcome.removed)) + stoppedEarlyNote(outcome.compared);
+      return closeStep(step,
+                       outcome.compared.kind == ReadOutcome::Kind::StoppedEarly
+                           ? JobOutcome::warned(message)
+                           : JobOutcome::done(message),
+                       request.quiet, console);
+    }
+    case OperationKind::AppendBlankLines:
+      if (outcome.kind == spill::SpillOutcome::Kind::Refused) {
+        return closeStep(
+            step,
+            toInt(settings.blankCount, Encoding::Gbk) < 0
+                ? JobOutcome::refusedSilently(gbk("注意：要去掉的行数多于现有的行数！"))
+                : JobOutcome::refused(gbk("注意：行数太多，超出了最多 ") +
+                                      numberToText(LineList::kMaxLines) + gbk(" 行！")),
+            request.quiet, console);
+      }
+      return closeStep(step, JobOutcome::done(), request.quiet, console);
+    default:
+      return closeStep(step, JobOutcome::done(), request.quiet, console);
+  }
 }
 
 }  // namespace quorvan::cli

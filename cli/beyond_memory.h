@@ -1,6 +1,6 @@
 #pragma once
-// Runs larger than the memory budget: which way a run goes, and the run of a lone dedupe or
-// sort through temporary files.
+// Runs larger than the memory budget: which way a run goes, and the run of a lone step through
+// temporary files.
 #include <cstdint>
 
 #include "cli/batch_request.h"
@@ -14,12 +14,15 @@ namespace quorvan::cli {
 struct MemoryPlan {
   enum class Route {
     InMemory,  // as always: the whole file in memory
-    Spill,     // a lone dedupe or sort through temporary files
+    Spill,     // a lone step that can go through temporary files
     Refuse,    // too large, and no way beyond memory: refused before any work
   };
   Route route = Route::InMemory;
   uint64_t needed = 0;  // the in-memory peak, estimated from the file's size and lines
   uint64_t budget = 0;
+  // Refuse: a step that could spill but must keep more a line in memory than the budget holds
+  // (the order of a column sort, a comparison by column, a shuffle), said instead (GBK).
+  Text orderRefusal;
 };
 
 // The way of the run: in memory when its estimated peak fits the budget (-S, or what the
@@ -32,7 +35,8 @@ std::string overBudgetMessage(const MemoryPlan& plan);
 // The status runBeyondMemory returns when an output could not be written: the caller says why.
 inline constexpr int kOutputFailed = -2;
 
-// Runs the request's one step (dedupe, dedupe by column, or sort) through temporary files in
+// Runs the request's one step (dedupe, sort, subtract, column sort, shuffle or blank lines,
+// whole line or by column) through temporary files in
 // the request's temporary folder, with the messages the in-memory run gives, writing to `kept`
 // and `removed` (may be null). Returns the exit status, or kOutputFailed.
 int runBeyondMemory(const BatchRequest& request, const MemoryPlan& plan, HeadlessHost& stepHost,

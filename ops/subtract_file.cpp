@@ -20,10 +20,10 @@
 namespace quorvan {
 namespace {
 
-constexpr std::string_view kWholeLinePathBox = "编辑框26";
-constexpr std::string_view kByColumnPathBox = "编辑框27";
-constexpr std::string_view kSourceColumnBox = "编辑框28";
-constexpr std::string_view kCompareColumnBox = "编辑框29";
+constexpr std::string_view kWholeLinePathBox = kSubtractPathBox;
+constexpr std::string_view kByColumnPathBox = kSubtractByColumnPathBox;
+constexpr std::string_view kSourceColumnBox = kSubtractSourceColumnBox;
+constexpr std::string_view kCompareColumnBox = kSubtractCompareColumnBox;
 
 // Reading the file takes this much of the progress scale.
 constexpr int32_t kWholeLineReadScale = 30;

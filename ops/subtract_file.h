@@ -15,6 +15,12 @@
 
 namespace quorvan {
 
+// Form names of the two panels.
+inline constexpr std::string_view kSubtractPathBox = "编辑框26";
+inline constexpr std::string_view kSubtractByColumnPathBox = "编辑框27";
+inline constexpr std::string_view kSubtractSourceColumnBox = "编辑框28";
+inline constexpr std::string_view kSubtractCompareColumnBox = "编辑框29";
+
 // Reads the comparison file into `entries` (emptied first), to the true end of the file
 // whatever its line ends: every non-empty line (column 0), or the non-empty value of `column`
 // of each line. Progress runs from 0 to `scale` by the counted bytes (length + 2 per stored

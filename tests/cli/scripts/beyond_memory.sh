@@ -21,12 +21,13 @@ with open("same.txt", "wb") as f:
 PY
 mkdir spill
 
-# same_run ARGS...: the run in memory and the run with a budget of 64 KiB agree in every byte.
+# same_run ARGS...: the run in memory and the run with a budget of 64 KiB (or $budget) agree in
+# every byte.
 same_run() {
   rm -f mem.* spill.*
   "$cli" "$@" -o mem.out --removed mem.removed 2> mem.err
   echo $? > mem.status
-  "$cli" -S 64K -T spill "$@" -o spill.out --removed spill.removed 2> spill.err
+  "$cli" -S "${budget:-64K}" -T spill "$@" -o spill.out --removed spill.removed 2> spill.err
   echo $? > spill.status
   for part in out removed err status; do
     [ -e mem.$part ] || [ -e spill.$part ] || continue
@@ -45,6 +46,53 @@ same_run dedupe -d , --column 0 gbk.txt
 same_run -q dedupe gbk.txt
 same_run --encoding gbk dedupe -d , --column 2 utf8.txt
 grep -q '剔除完成' spill.err || fail "no closing message beyond memory"
+
+# Subtraction: the comparison file smaller, larger, empty, or the input itself.
+head -c 300000 gbk.txt > part.txt
+cat gbk.txt gbk.txt > twice.txt
+: > nothing.txt
+for file in part.txt twice.txt nothing.txt gbk.txt; do
+  same_run subtract "$file" gbk.txt
+  # By column each line's place in the order stays in memory: 4 MB for 100,000 lines.
+  budget=4500K same_run subtract -d , --column 1 --file-column 1 "$file" gbk.txt
+done
+same_run subtract utf8.txt utf8.txt
+budget=4500K same_run subtract -d , --column 2 --file-column 2 gbk.txt same.txt
+budget=4500K same_run subtract -d , --column 0 --file-column 1 part.txt gbk.txt
+same_run subtract missing.txt gbk.txt
+grep -q '处理完成！被剔除的数据行数：' spill.err || true
+same_run -q subtract part.txt gbk.txt
+# Records long enough that the order of 100,000 lines (4 to 5 MB) fits a budget of 6 MiB while
+# their texts (6 MB) do not.
+python3 - << 'PY'
+import random
+r = random.Random(11)
+with open("records.txt", "wb") as f, open("records8.txt", "wb") as g:
+    for i in range(100000):
+        line = "%s,%d.%d,%s" % ("张三李四王五"[r.randrange(6)] * r.randrange(1, 3), r.randrange(500),
+                                r.randrange(10), "x" * r.randrange(60))
+        f.write((line + "\r\n").encode("gbk"))
+        g.write((line + "\n").encode("utf-8"))
+PY
+budget=6M
+for input in records.txt records8.txt; do
+  same_run sort-column -d , --column 1 "$input"
+  same_run sort-column -d , --column 2 --numeric --desc "$input"
+  same_run subtract -d , --column 1 --file-column 1 part.txt "$input"
+  same_run blank 5 "$input"
+  same_run blank -7 "$input"
+done
+same_run blank -200000 records.txt
+same_run sort-column -d , --column 0 records.txt
+"$cli" -S 6M -T spill shuffle records.txt -o shuffled.txt 2> /dev/null || fail "shuffle beyond memory"
+cmp -s <(sort records.txt) <(sort shuffled.txt) || fail "shuffle beyond memory lost or changed lines"
+cmp -s records.txt shuffled.txt && fail "shuffle beyond memory left the order"
+[ -z "$(ls -A spill)" ] || fail "shuffle: left in the temporary folder: $(ls -A spill)"
+budget=
+# An order that does not fit is refused naming what it needs.
+expect_status 1 "$cli" -S 1M -T spill sort-column -d , --column 2 --numeric records.txt \
+  -o out.txt 2> order.err
+grep -q '行的次序要留在内存里，约需 .*，预算只有 1.0 MiB' order.err || fail "order: $(cat order.err)"
 
 # Anything else that does not fit is refused before work, naming both figures.
 printf 'old\r\n' > out.txt
