@@ -79,6 +79,8 @@ bool containsNonAlphanumeric(TextView value, Encoding encoding) {
 FilterSettings readFilterSettings(JobHost& host, Encoding encoding) {
   const auto text = [&](std::string_view box) { return dataText(host, box, encoding); };
   FilterSettings s;
+  s.delimiter = text(kDelimiterBoxName);
+  s.column = integerInBox(host, kColumnBox);
   s.encoding = encoding;
   s.removeWithDigit = host.isChecked(kDigitCheck);
   s.removeWithLetter = host.isChecked(kLetterCheck);
@@ -106,6 +108,10 @@ FilterSettings readFilterSettings(JobHost& host, Encoding encoding) {
   return s;
 }
 
+std::optional<JobOutcome> checkFilterSettings(const FilterSettings& s) {
+  return checkColumnChoice(s.delimiter, s.column);
+}
+
 bool passesFilter(TextView value, const FilterSettings& s) {
   const Encoding e = s.encoding;
   if (s.removeWithDigit && containsDigit(value, e)) return false;
@@ -124,14 +130,15 @@ bool passesFilter(TextView value, const FilterSettings& s) {
   return true;
 }
 
+bool filterKeepsLine(const FilterSettings& s, TextView line) {
+  return passesFilter(columnValue(line, s.delimiter, s.column, s.encoding), s);
+}
+
 JobOutcome FilterLines(Job& job) {
   // The settings are checked before the list view is emptied.
-  JobOutcome refusal;
-  const std::optional<ColumnChoice> choice = readColumnChoice(job, kColumnBox, refusal);
-  if (!choice) return refusal;
-  const FilterSettings settings = readFilterSettings(job.host, choice->encoding);
-  return removeLinesByColumn(job, *choice,
-                             [&](TextView value) { return passesFilter(value, settings); });
+  const FilterSettings settings = readFilterSettings(job.host, job.store.encoding);
+  if (std::optional<JobOutcome> refusal = checkFilterSettings(settings)) return std::move(*refusal);
+  return removeLinesWhere(job, [&](TextView line) { return filterKeepsLine(settings, line); });
 }
 
 namespace {

@@ -4,15 +4,20 @@
 // Removes every line whose value in one column meets at least one of the ticked conditions;
 // the removed lines go to removedLines, the others keep their order.
 #include <cstdint>
+#include <optional>
 
 #include "core/operation_descriptor.h"
 #include "core/text.h"
 
 namespace quorvan {
 
-// The conditions of the filter panel, each with its switch and its parameters as converted
-// from the boxes (an empty box gives 0 or the empty text). Nothing is validated.
+// The column and the conditions of the filter panel, each with its switch and its parameters
+// as converted from the boxes (an empty box gives 0 or the empty text). Nothing is validated
+// here; checkFilterSettings does that.
 struct FilterSettings {
+  // The value the conditions judge: the column-th (1-based) column of the line.
+  Text delimiter;
+  int32_t column = 0;
   // 1 to 3: the value holds an ASCII digit, an ASCII letter, a character that is neither.
   bool removeWithDigit = false;
   bool removeWithLetter = false;
@@ -41,16 +46,24 @@ struct FilterSettings {
   int32_t equalFrom = 0;
   int32_t equalTo = 0;
   Text equalText;
-  // Of the values and the texts above.
+  // Of the lines, the delimiter and the texts above.
   Encoding encoding = Encoding::Gbk;
 };
 
 // The settings as the panel holds them, the texts in `encoding`.
 FilterSettings readFilterSettings(JobHost& host, Encoding encoding);
 
+// How a job with these settings is refused (nothing changes), or nothing when it may run: no
+// delimiter is said ("注意：没有分隔符！"), a column below 1 is refused without a word.
+std::optional<JobOutcome> checkFilterSettings(const FilterSettings& settings);
+
 // True keeps the line: none of the switched-on conditions holds for the value. The conditions
 // are tried in their order and the first that holds decides.
 bool passesFilter(TextView value, const FilterSettings& settings);
+
+// One line's fate, for settings that passed their check: true keeps it, false removes it.
+// A line without the column is judged by the empty value.
+bool filterKeepsLine(const FilterSettings& settings, TextView line);
 
 // Character-class tests. They walk the value by characters, so a character of two or more bytes
 // is never a digit or a letter, whatever the code of its second byte; it is always "neither".
@@ -58,6 +71,7 @@ bool containsDigit(TextView value, Encoding encoding);
 bool containsLetter(TextView value, Encoding encoding);
 bool containsNonAlphanumeric(TextView value, Encoding encoding);
 
+// The job body: the settings read and checked, then every line kept or removed.
 JobOutcome FilterLines(Job& job);
 
 extern const OperationDescriptor kFilterLinesOperation;

@@ -20,35 +20,19 @@ inline Text removalMessage(int32_t removedCount) {
   return gbk("处理完成！被剔除的数据行数：") + numberToText(removedCount);
 }
 
-struct ColumnChoice {
-  Text delimiter;
-  int32_t column = 0;
-  Encoding encoding = Encoding::Gbk;  // of the lines and the delimiter
-};
-
-// Reads the delimiter and the column box once the frame is open. An empty delimiter is refused
-// with "注意：没有分隔符！"; a column below 1 silently. Either way nothing changes, and `refusal`
-// holds how the job ended.
-inline std::optional<ColumnChoice> readColumnChoice(Job& job, std::string_view columnBox,
-                                                    JobOutcome& refusal) {
-  ColumnChoice choice{dataText(job, kDelimiterBoxName), 0, job.store.encoding};
-  if (choice.delimiter.empty()) {
-    refusal = JobOutcome::refused(noDelimiterMessage());
-    return std::nullopt;
-  }
-  choice.column = integerInBox(job.host, columnBox);
-  if (choice.column < 1) {
-    refusal = JobOutcome::refusedSilently(badColumnMessage());
-    return std::nullopt;
-  }
-  return choice;
+// The check the operations that judge one column share: an empty delimiter is refused with
+// "注意：没有分隔符！", a column below 1 silently; either way nothing changes.
+inline std::optional<JobOutcome> checkColumnChoice(const Text& delimiter, int32_t column) {
+  if (delimiter.empty()) return JobOutcome::refused(noDelimiterMessage());
+  if (column < 1) return JobOutcome::refusedSilently(badColumnMessage());
+  return std::nullopt;
 }
 
-// Keeps the working lines whose column value `keeps` accepts and moves the others, in order, to
-// a new removedLines (sharing their bytes); the closing message gives the count removed.
-// `keeps` only reads: a long list is judged in two halves at once.
-template <class Keeps>
-JobOutcome removeLinesByColumn(Job& job, const ColumnChoice& choice, Keeps&& keeps) {
+// Keeps the working lines that `keepsLine` accepts and moves the others, in order, to a new
+// removedLines (sharing their bytes); the closing message gives the count removed.
+// `keepsLine` only reads: a long list is judged in two halves at once.
+template <class KeepsLine>
+JobOutcome removeLinesWhere(Job& job, KeepsLine&& keepsLine) {
   job.emptyListView();
   LineList& lines = job.store.workingLines;
   const int32_t n = lines.count();
@@ -66,9 +50,7 @@ JobOutcome removeLinesByColumn(Job& job, const ColumnChoice& choice, Keeps&& kee
       Progress progress(job.store.progressPercent, double(last - first));
       size_t removedHere = 0;
       for (size_t i = first; i < last; ++i) {
-        const TextView value =
-            columnValue(handles[i].view(), choice.delimiter, choice.column, choice.encoding);
-        kept[i] = keeps(value) ? 1 : 0;
+        kept[i] = keepsLine(handles[i].view()) ? 1 : 0;
         removedHere += 1 - kept[i];
         if (half == 0) progress.at(double(i - first) + 1);
       }

@@ -15,18 +15,10 @@ namespace {
 
 constexpr std::string_view kCustomPrefixesBox = "编辑框35";
 
-// Which kinds the check boxes keep, looked up by kind: the kinds of a file's numbers come in
-// no order a branch could learn.
-struct CarrierChoice {
-  std::array<bool, 5> kept{};  // indexed by CarrierKind; NotMobileNumber is never kept
-
-  bool keeps(CarrierKind kind) const { return kept[size_t(kind)]; }
-};
-
 // Custom mode: the value as cut, untrimmed, begins with one of the prefixes. An empty prefix
 // begins every value.
-bool beginsWithAny(TextView value, const std::vector<TextView>& prefixes) {
-  for (TextView prefix : prefixes) {
+bool beginsWithAny(TextView value, const std::vector<Text>& prefixes) {
+  for (const Text& prefix : prefixes) {
     if (value.starts_with(prefix)) return true;
   }
   return false;
@@ -46,30 +38,53 @@ CarrierKind classifyMobileNumber(TextView value, const CarrierTable& table) {
   return table.carrierOf(value);
 }
 
-JobOutcome FilterMobileNumbers(Job& job) {
-  // The settings are checked before the list view is emptied.
+MobileSettings readMobileSettings(JobHost& host, Encoding encoding) {
+  MobileSettings s;
+  s.delimiter = dataText(host, kDelimiterBoxName, encoding);
+  s.column = integerInBox(host, kMobileColumnBox);
+  s.customMode = host.isChecked(kCustomModeBox);
+  const Text prefixText = dataText(host, kCustomPrefixesBox, encoding);
+  for (TextView prefix : splitViews(prefixText, ",", encoding)) s.prefixes.emplace_back(prefix);
+  s.keptCarriers[size_t(CarrierKind::ChinaMobile)] = host.isChecked(kKeepMobileBox);
+  s.keptCarriers[size_t(CarrierKind::ChinaUnicom)] = host.isChecked(kKeepUnicomBox);
+  s.keptCarriers[size_t(CarrierKind::ChinaTelecom)] = host.isChecked(kKeepTelecomBox);
+  s.keptCarriers[size_t(CarrierKind::OtherCarrier)] = host.isChecked(kKeepOtherBox);
+  s.carrierTableFile = host.controlText(kCarrierTableSetting);
+  // The built-in table lives as long as the program: it is shared without an owner.
+  s.table = std::shared_ptr<const CarrierTable>(std::shared_ptr<void>(), &CarrierTable::builtIn());
+  s.encoding = encoding;
+  return s;
+}
+
+std::optional<JobOutcome> checkMobileSettings(const MobileSettings& s) {
+  return checkColumnChoice(s.delimiter, s.column);
+}
+
+std::optional<JobOutcome> loadCarrierTable(Job& job, MobileSettings& s) {
+  if (s.customMode) return std::nullopt;
   JobOutcome refusal;
-  const std::optional<ColumnChoice> column = readColumnChoice(job, kMobileColumnBox, refusal);
-  if (!column) return refusal;
-  const bool customMode = job.host.isChecked(kCustomModeBox);
-  const Text prefixText = dataText(job, kCustomPrefixesBox);
-  const std::vector<TextView> customPrefixes = splitViews(prefixText, ",", column->encoding);
-  CarrierChoice choice;
-  choice.kept[size_t(CarrierKind::ChinaMobile)] = job.host.isChecked(kKeepMobileBox);
-  choice.kept[size_t(CarrierKind::ChinaUnicom)] = job.host.isChecked(kKeepUnicomBox);
-  choice.kept[size_t(CarrierKind::ChinaTelecom)] = job.host.isChecked(kKeepTelecomBox);
-  choice.kept[size_t(CarrierKind::OtherCarrier)] = job.host.isChecked(kKeepOtherBox);
-  const Text tableFile = job.host.controlText(kCarrierTableSetting);
-  std::optional<CarrierTable> table;
-  if (!customMode) {
-    table = carrierTableInForce(job, tableFile, refusal);
-    if (!table) return refusal;
-  }
-  return removeLinesByColumn(job, *column, [&](TextView value) {
-    return customMode
-               ? beginsWithAny(value, customPrefixes)
-               : choice.keeps(classifyMobileNumber(trimBothEnds(value, column->encoding), *table));
-  });
+  std::optional<CarrierTable> table = carrierTableInForce(job, s.carrierTableFile, refusal);
+  if (!table) return refusal;
+  s.table = std::make_shared<const CarrierTable>(std::move(*table));
+  return std::nullopt;
+}
+
+bool mobileFilterKeepsLine(const MobileSettings& s, TextView line) {
+  const TextView value = columnValue(line, s.delimiter, s.column, s.encoding);
+  if (s.customMode) return beginsWithAny(value, s.prefixes);
+  // Looked up by kind: the kinds of a file's numbers come in no order a branch could learn.
+  return s.keptCarriers[size_t(classifyMobileNumber(trimBothEnds(value, s.encoding), *s.table))];
+}
+
+JobOutcome FilterMobileNumbers(Job& job) {
+  // The settings are checked before the list view is emptied, the delimiter and the column
+  // before the table file is read.
+  MobileSettings settings = readMobileSettings(job.host, job.store.encoding);
+  if (std::optional<JobOutcome> refusal = checkMobileSettings(settings)) return std::move(*refusal);
+  if (std::optional<JobOutcome> refusal = loadCarrierTable(job, settings))
+    return std::move(*refusal);
+  return removeLinesWhere(job,
+                          [&](TextView line) { return mobileFilterKeepsLine(settings, line); });
 }
 
 namespace {

@@ -201,6 +201,21 @@ TEST(ReadFilterSettings, ReadsEveryBoxOfThePanel) {
   EXPECT_EQ(s.equalFrom, 0);  // empty box
 }
 
+// The function the list and a stream both run: the column cut from the line, then judged.
+TEST(FilterKeepsLine, JudgesTheColumnOfTheLine) {
+  RecordingHost host;
+  host.setText("编辑框1", "||");
+  host.setText("编辑框10", "2");
+  host.setChecked("选择框6", true);  // a digit removes
+  const FilterSettings s = readFilterSettings(host, Encoding::Gbk);
+  EXPECT_EQ(s.delimiter, "||");
+  EXPECT_EQ(s.column, 2);
+  EXPECT_FALSE(checkFilterSettings(s));
+  EXPECT_TRUE(filterKeepsLine(s, "a1||b||c3"));
+  EXPECT_FALSE(filterKeepsLine(s, "a||b2||c"));
+  EXPECT_TRUE(filterKeepsLine(s, "a1"));  // no column 2: the empty value holds no digit
+}
+
 class FilterLinesJob : public ::testing::Test {
  protected:
   void run() {

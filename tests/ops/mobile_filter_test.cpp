@@ -109,6 +109,30 @@ const Lines kMixed = {
     "f",              // no column 2
 };
 
+// The function the list and a stream both run, in both modes, on the lines above.
+TEST(MobileFilterKeepsLine, JudgesTheColumnOfTheLine) {
+  RecordingHost host;
+  host.setText("编辑框1", ",");
+  host.setText("编辑框25", "2");
+  host.setChecked("选择框12", true);
+  host.setChecked("选择框14", true);
+  host.setText("编辑框35", "130,0123");
+  MobileSettings carriers = readMobileSettings(host, Encoding::Gbk);
+  EXPECT_FALSE(checkMobileSettings(carriers));
+  host.setChecked("选择框23", true);
+  const MobileSettings custom = readMobileSettings(host, Encoding::Gbk);
+  const std::vector<std::pair<bool, bool>> kept = {
+      // carrier mode (mobile, telecom), custom mode (130, 0123)
+      {true, false}, {false, false}, {true, false}, {false, true}, {false, false}, {false, false},
+  };
+  for (size_t i = 0; i < kMixed.size(); ++i) {
+    EXPECT_EQ(mobileFilterKeepsLine(carriers, kMixed[i]), kept[i].first) << kMixed[i];
+    EXPECT_EQ(mobileFilterKeepsLine(custom, kMixed[i]), kept[i].second) << kMixed[i];
+  }
+  host.setText("编辑框25", "0");
+  EXPECT_TRUE(checkMobileSettings(readMobileSettings(host, Encoding::Gbk)));
+}
+
 TEST_F(MobileFilterJob, CarrierModeKeepsTickedCarriersOnly) {
   struct Case {
     std::vector<const char*> ticked;
