@@ -62,9 +62,8 @@ int32_t columnSortCallback(ColumnSortWork& work, SortRequest request, int32_t in
 namespace {
 
 // Reads every line's key once, progress running 0 ... 50. False when memory runs short.
-bool extractKeys(ColumnSortWork& work, TextView delimiter, int32_t column) {
+bool extractKeys(ColumnSortWork& work, TextView delimiter, int32_t column, Encoding encoding) {
   const LineList& lines = work.state.store.workingLines;
-  const Encoding encoding = work.state.store.encoding;
   const size_t n = size_t(lines.count());
   try {
     if (work.numeric) {
@@ -138,24 +137,26 @@ void shellSortPacked(EngineState& state, std::vector<Key>& keys, bool descending
 
 }  // namespace
 
-// Settings are checked before the frame opens, so a refusal leaves the window as it was.
-std::optional<JobOutcome> checkColumnSort(Job& job) {
-  if (dataText(job, kDelimiterBoxName).empty() || integerInBox(job.host, kColumnSortColumnBox) < 1)
+ColumnSortSettings readColumnSortSettings(JobHost& host, Encoding encoding) {
+  return {dataText(host, kDelimiterBoxName, encoding), integerInBox(host, kColumnSortColumnBox),
+          host.isChecked(kColumnSortDescendingBox), host.isChecked(kColumnSortNumericBox),
+          encoding};
+}
+
+std::optional<JobOutcome> checkColumnSortSettings(const ColumnSortSettings& s) {
+  if (s.delimiter.empty() || s.column < 1)
     return JobOutcome::refused(noDelimiterOrBadColumnMessage());
   return std::nullopt;
 }
 
-JobOutcome SortByColumn(Job& job) {
-  const Text delimiter = dataText(job, kDelimiterBoxName);
-  const int32_t column = integerInBox(job.host, kColumnSortColumnBox);
-
-  ColumnSortWork work(job.state, job.host.isChecked(kColumnSortNumericBox));
-  const bool descending = job.host.isChecked(kColumnSortDescendingBox);
-  if (!extractKeys(work, delimiter, column))
+JobOutcome sortLinesByColumn(EngineState& state, const ColumnSortSettings& settings) {
+  ColumnSortWork work(state, settings.numeric);
+  const bool descending = settings.descending;
+  if (!extractKeys(work, settings.delimiter, settings.column, settings.encoding))
     return JobOutcome::outOfMemory(gbk("注意：内存不足，无法排序！"));
 
-  SortState& sort = job.state.sort;
-  sort.count = job.store.workingLines.count();
+  SortState& sort = state.sort;
+  sort.count = state.store.workingLines.count();
   sort.calls = 0;
   if (sort.count < kFastColumnSortFrom) {
     shellSort(
@@ -167,11 +168,23 @@ JobOutcome SortByColumn(Job& job) {
   } else if (work.numeric && std::any_of(work.numberKeys.begin(), work.numberKeys.end(),
                                          [](double key) { return std::isnan(key); })) {
     // toNumber never reads NaN, which compares as no order does; kept exact all the same.
-    shellSortPacked(job.state, work.numberKeys, descending, compareNumbers);
+    shellSortPacked(state, work.numberKeys, descending, compareNumbers);
   } else {
     sortByRanks(work, descending);
   }
   return JobOutcome::done();
+}
+
+namespace {
+
+std::optional<JobOutcome> checkColumnSort(Job& job) {
+  return checkColumnSortSettings(readColumnSortSettings(job.host, job.store.encoding));
+}
+
+}  // namespace
+
+JobOutcome SortByColumn(Job& job) {
+  return sortLinesByColumn(job.state, readColumnSortSettings(job.host, job.store.encoding));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Column sort: "列排序".
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/operation_descriptor.h"
@@ -12,6 +13,23 @@ namespace quorvan {
 inline constexpr std::string_view kColumnSortColumnBox = "编辑框33";
 inline constexpr std::string_view kColumnSortDescendingBox = "选择框19";
 inline constexpr std::string_view kColumnSortNumericBox = "选择框24";
+
+// The settings, converted once: the delimiter in the lines' encoding, the column as its box
+// reads it. Nothing is judged here; checkColumnSortSettings does that.
+struct ColumnSortSettings {
+  Text delimiter;
+  int32_t column = 0;
+  bool descending = false;
+  bool numeric = false;               // keys read as numbers (toNumber), else compared as texts
+  Encoding encoding = Encoding::Gbk;  // of the lines and the delimiter
+};
+
+// The settings as the panel holds them.
+ColumnSortSettings readColumnSortSettings(JobHost& host, Encoding encoding);
+
+// No delimiter or a column below 1: "注意：没有分隔符或列位置错误！"; checked before the frame
+// opens, so a refusal leaves the window as it was.
+std::optional<JobOutcome> checkColumnSortSettings(const ColumnSortSettings& settings);
 
 // 1 when a is greater than b by more than the tolerance, 0 within it, -1 otherwise.
 int32_t compareNumbers(double a, double b);
@@ -44,6 +62,10 @@ int32_t columnSortCallback(ColumnSortWork& work, SortRequest request, int32_t in
 // differs).
 inline constexpr int32_t kFastColumnSortFrom = 4096;
 
+// The working lines of `state` sorted by their column, for settings that passed their check.
+JobOutcome sortLinesByColumn(EngineState& state, const ColumnSortSettings& settings);
+
+// The job: the settings read, then the lines sorted (the check runs before the frame).
 JobOutcome SortByColumn(Job& job);
 
 extern const OperationDescriptor kSortByColumnOperation;

@@ -59,11 +59,26 @@ JobOutcome RemoveDuplicates(Job& job) {
   return closing;
 }
 
-JobOutcome RemoveDuplicatesByColumn(Job& job) {
-  const int32_t column = integerInBox(job.host, kColumnBoxName);
-  const Text delimiter = dataText(job, kDelimiterBoxName);
-  if (column < 1 || delimiter.empty()) return JobOutcome::refused(noDelimiterOrBadColumnMessage());
+DedupeByColumnSettings readDedupeByColumnSettings(JobHost& host, Encoding encoding) {
+  return {dataText(host, kDelimiterBoxName, encoding), integerInBox(host, kColumnBoxName),
+          encoding};
+}
 
+std::optional<JobOutcome> checkDedupeByColumnSettings(const DedupeByColumnSettings& s) {
+  if (s.column < 1 || s.delimiter.empty())
+    return JobOutcome::refused(noDelimiterOrBadColumnMessage());
+  return std::nullopt;
+}
+
+JobOutcome RemoveDuplicatesByColumn(Job& job) {
+  const DedupeByColumnSettings settings = readDedupeByColumnSettings(job.host, job.store.encoding);
+  if (std::optional<JobOutcome> refusal = checkDedupeByColumnSettings(settings))
+    return std::move(*refusal);
+  return removeDuplicatesByColumn(job, settings);
+}
+
+JobOutcome removeDuplicatesByColumn(Job& job, const DedupeByColumnSettings& settings) {
+  const auto& [delimiter, column, encoding] = settings;
   LineStore& store = job.store;
   LineList& lines = store.workingLines;
   const int32_t n = lines.count();
@@ -73,7 +88,7 @@ JobOutcome RemoveDuplicatesByColumn(Job& job) {
     // The keys look into the lines, which stay unchanged until the job puts its result in place.
     std::vector<TextView> keys(static_cast<size_t>(n));
     Progress cutting(store.progressPercent, total, 0, 50);
-    cutColumn(lines.handles(), delimiter, column, store.encoding, cutting,
+    cutColumn(lines.handles(), delimiter, column, encoding, cutting,
               [&keys](size_t i, TextView key, int) { keys[i] = key; });
     std::vector<bool> marks(size_t(n), false);
     markDuplicates(job.state.duplicates, keys, marks, store.progressPercent);

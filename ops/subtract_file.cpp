@@ -140,13 +140,35 @@ ReadOutcome readCompareFile(TextView path, LineList& entries, TextView delimiter
   return outcome;
 }
 
-JobOutcome SubtractFile(Job& job) {
-  const Text path = job.host.controlText(kWholeLinePathBox);
-  // No file chosen (or gone): nothing to compare with, and the list view was never emptied.
-  if (!platform::fileExists(path)) return JobOutcome::refusedSilently(gbk("注意：没有对比文件！"));
+SubtractSettings readSubtractSettings(JobHost& host, Encoding encoding) {
+  return {host.controlText(kWholeLinePathBox), 0, 0, Text(), encoding};
+}
+
+SubtractSettings readSubtractByColumnSettings(JobHost& host, Encoding encoding) {
+  return {host.controlText(kByColumnPathBox), integerInBox(host, kSourceColumnBox),
+          integerInBox(host, kCompareColumnBox), dataText(host, kDelimiterBoxName, encoding),
+          encoding};
+}
+
+std::optional<JobOutcome> checkSubtractSettings(const SubtractSettings& s) {
+  // No file chosen (or gone): nothing to compare with.
+  if (!platform::fileExists(s.comparePath))
+    return JobOutcome::refusedSilently(gbk("注意：没有对比文件！"));
+  return std::nullopt;
+}
+
+std::optional<JobOutcome> checkSubtractByColumnSettings(const SubtractSettings& s) {
+  if (!platform::fileExists(s.comparePath) || s.sourceColumn < 1 || s.compareColumn < 1 ||
+      s.delimiter.empty())
+    return JobOutcome::refused(noDelimiterOrBadColumnMessage());
+  return std::nullopt;
+}
+
+JobOutcome subtractWholeLines(Job& job, const SubtractSettings& settings) {
+  const Text& path = settings.comparePath;
   job.emptyListView();
   LineList& entries = job.state.compareList;
-  const ReadOutcome outcome = readCompareFile(path, entries, {}, 0, job.store.encoding,
+  const ReadOutcome outcome = readCompareFile(path, entries, {}, 0, settings.encoding,
                                               kWholeLineReadScale, job.store.progressPercent);
   if (!outcome.usable()) return refuseUnreadable(job, path, outcome);
 
@@ -165,14 +187,8 @@ JobOutcome SubtractFile(Job& job) {
   return finish(job, kept, removed, outcome);
 }
 
-JobOutcome SubtractFileByColumn(Job& job) {
-  const int32_t sourceColumn = integerInBox(job.host, kSourceColumnBox);
-  const int32_t compareColumn = integerInBox(job.host, kCompareColumnBox);
-  const Text delimiter = dataText(job, kDelimiterBoxName);
-  const Encoding encoding = job.store.encoding;
-  const Text path = job.host.controlText(kByColumnPathBox);
-  if (!platform::fileExists(path) || sourceColumn < 1 || compareColumn < 1 || delimiter.empty())
-    return JobOutcome::refused(noDelimiterOrBadColumnMessage());
+JobOutcome subtractByColumn(Job& job, const SubtractSettings& settings) {
+  const auto& [path, sourceColumn, compareColumn, delimiter, encoding] = settings;
   job.emptyListView();
   LineList& entries = job.state.compareList;
   const ReadOutcome outcome = readCompareFile(path, entries, delimiter, compareColumn, encoding,
@@ -194,6 +210,20 @@ JobOutcome SubtractFileByColumn(Job& job) {
 
   splitByEntries(lines, keys, entries, kept, removed, job.store.progressPercent, 50, 50);
   return finish(job, kept, removed, outcome);
+}
+
+JobOutcome SubtractFile(Job& job) {
+  const SubtractSettings settings = readSubtractSettings(job.host, job.store.encoding);
+  if (std::optional<JobOutcome> refusal = checkSubtractSettings(settings))
+    return std::move(*refusal);
+  return subtractWholeLines(job, settings);
+}
+
+JobOutcome SubtractFileByColumn(Job& job) {
+  const SubtractSettings settings = readSubtractByColumnSettings(job.host, job.store.encoding);
+  if (std::optional<JobOutcome> refusal = checkSubtractByColumnSettings(settings))
+    return std::move(*refusal);
+  return subtractByColumn(job, settings);
 }
 
 namespace {
