@@ -133,8 +133,7 @@ int checkSplitParts(const BatchRequest& request, JobHost& host, const EngineStat
                     Console& console) {
   const bool toOutput = writesStandardOutput(request);
   if (!toOutput && !request.removed) return -1;
-  const Text folder = host.controlText(kSplitFolderBox);
-  const int32_t parts = integerInBox(host, kSplitPartsBox);
+  const auto [parts, folder] = readSplitSettings(host);
   // More parts than lines is refused by split itself.
   if (folder.empty() || parts <= 0 || parts > state.store.workingLines.count()) return -1;
   for (int32_t part = 1; part <= parts; ++part) {

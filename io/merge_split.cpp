@@ -86,10 +86,18 @@ bool oneEncodingForBothLists(LineStore& store, Encoding before, bool markBefore)
 
 }  // namespace
 
-JobOutcome MergeFiles(Job& job) {
+MergeSettings readMergeSettings(JobHost& host) {
+  MergeSettings settings;
+  const Text listed = host.controlText(kMergeFilesBox);
+  for (TextView path : splitViews(listed, "|", Encoding::Gbk)) settings.files.emplace_back(path);
+  return settings;
+}
+
+JobOutcome MergeFiles(Job& job) { return mergeFiles(job, readMergeSettings(job.host)); }
+
+JobOutcome mergeFiles(Job& job, const MergeSettings& settings) {
   Text unreadable;
   Text stoppedEarly;
-  const Text listed = job.host.controlText(kMergeFilesBox);
   // A merge is whole or nothing: when memory runs short, the files merged so far go again.
   const int32_t before = job.store.workingLines.count();
   struct TakeBackOnFailure {
@@ -111,7 +119,7 @@ JobOutcome MergeFiles(Job& job) {
     job.store.setProgress(100);
     job.host.setItemCount(before);
   };
-  for (TextView path : splitViews(listed, "|", Encoding::Gbk)) {
+  for (const Text& path : settings.files) {
     job.host.setProgressBar(0);
     job.store.setProgress(0);
     ReadOutcome outcome;
@@ -163,24 +171,29 @@ Text splitPartPath(TextView folder, int32_t number, TextView importedPath) {
   return partPath(folder, number, fileNameOf(importedPath));
 }
 
+SplitSettings readSplitSettings(JobHost& host) {
+  return {integerInBox(host, kSplitPartsBox), host.controlText(kSplitFolderBox)};
+}
+
+std::optional<JobOutcome> checkSplitSettings(const SplitSettings& settings, int32_t lineCount) {
+  if (settings.parts <= 0) return JobOutcome::refusedSilently(gbk("注意：分割份数错误！"));
+  if (settings.folder.empty()) return JobOutcome::refusedSilently(gbk("注意：没有写出目录！"));
+  if (lineCount < settings.parts) return JobOutcome::refused(gbk("欲分割的数据不足！"));
+  return std::nullopt;
+}
+
 namespace {
 
-// Before the frame opens. No folder chosen ends silently; a folder that is gone is reported when
-// its first part cannot be created, like any folder that cannot take the parts.
 std::optional<JobOutcome> checkSplit(Job& job) {
-  const int32_t parts = integerInBox(job.host, kSplitPartsBox);
-  if (parts <= 0) return JobOutcome::refusedSilently(gbk("注意：分割份数错误！"));
-  if (job.host.controlText(kSplitFolderBox).empty())
-    return JobOutcome::refusedSilently(gbk("注意：没有写出目录！"));
-  if (job.store.workingLines.count() < parts) return JobOutcome::refused(gbk("欲分割的数据不足！"));
-  return std::nullopt;
+  return checkSplitSettings(readSplitSettings(job.host), job.store.workingLines.count());
 }
 
 }  // namespace
 
-JobOutcome SplitExport(Job& job) {
-  const int32_t parts = integerInBox(job.host, kSplitPartsBox);
-  const Text folder = job.host.controlText(kSplitFolderBox);
+JobOutcome SplitExport(Job& job) { return splitExport(job, readSplitSettings(job.host)); }
+
+JobOutcome splitExport(Job& job, const SplitSettings& settings) {
+  const auto& [parts, folder] = settings;
   const LineList& lines = job.store.workingLines;
   const int32_t n = lines.count();
 

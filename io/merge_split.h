@@ -1,6 +1,8 @@
 #pragma once
 // Merge files and split export: "合并文件", "分割导出".
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/operation_descriptor.h"
 
@@ -21,14 +23,35 @@ TextView fileNameOf(TextView path);
 // `importedPath`.
 Text splitPartPath(TextView folder, int32_t number, TextView importedPath);
 
-// Appends the non-empty lines of every file listed in "编辑框11" ("|" between paths), in order,
-// and empties the box. A file that cannot be read adds nothing and is named in the closing
-// message.
+// The files to merge, in order (GBK paths), as the panel lists them ("|" between paths).
+struct MergeSettings {
+  std::vector<Text> files;
+};
+MergeSettings readMergeSettings(JobHost& host);
+
+// Appends the non-empty lines of every file, in order, and empties the panel's list of files.
+// A file that cannot be read adds nothing and is named in the closing message.
+JobOutcome mergeFiles(Job& job, const MergeSettings& settings);
+// The job body: the settings read, then the files merged.
 JobOutcome MergeFiles(Job& job);
 
-// Writes the working lines into "分割成：" parts in the chosen folder, named part number, "_"
-// and the last imported file's name; the last part also takes the lines left over. The parts
-// appear only when all of them were written; otherwise no file of those names changes.
+// The number of parts ("分割成：") and the folder they go into (GBK).
+struct SplitSettings {
+  int32_t parts = 0;
+  Text folder;
+};
+SplitSettings readSplitSettings(JobHost& host);
+
+// Before the frame opens, for `lineCount` lines: no parts or no folder ends silently, fewer
+// lines than parts says "欲分割的数据不足！". A folder that is gone is reported when its first
+// part cannot be created, like any folder that cannot take the parts.
+std::optional<JobOutcome> checkSplitSettings(const SplitSettings& settings, int32_t lineCount);
+
+// Writes the working lines into the parts in the folder, named part number, "_" and the last
+// imported file's name; the last part also takes the lines left over. The parts appear only
+// when all of them were written; otherwise no file of those names changes.
+JobOutcome splitExport(Job& job, const SplitSettings& settings);
+// The job body: the settings read, then the parts written (the check runs before the frame).
 JobOutcome SplitExport(Job& job);
 
 extern const OperationDescriptor kMergeFilesOperation;
