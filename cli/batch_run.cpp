@@ -238,16 +238,11 @@ int publishAll(const std::vector<LineSink*>& sinks, Console& console) {
   return kExitRan;
 }
 
-int run(const BatchRequest& request, Console& console) {
-  platform::ignoreWriteSignals();
-  console.setQuiet(request.quiet);
-  console.setProgressShown(
-      request.progress.value_or(!request.quiet && platform::isTerminal(StandardStream::Error)));
-
-  EngineState state;
-  // Each step has its own controls, as a window whose panels were filled in anew before each
-  // press of "开始处理"; the engine state is the one they all work on.
-  std::vector<std::unique_ptr<HeadlessHost>> hosts;
+// Each step has its own controls, as a window whose panels were filled in anew before each
+// press of "开始处理". The files the steps name are checked before any work, and standard input
+// may be read by one of them (or INPUT) only.
+int prepareStepHosts(const BatchRequest& request, Console& console,
+                     std::vector<std::unique_ptr<HeadlessHost>>& hosts) {
   int standardInputReads = request.input ? 0 : 1;
   for (const BatchStep& step : request.steps) {
     hosts.push_back(std::make_unique<HeadlessHost>(console));
@@ -263,59 +258,68 @@ int run(const BatchRequest& request, Console& console) {
         "标准输入只能读取一次：INPUT、FILE 和 --with 之中只能有一个是标准输入（- 或省略的 INPUT）");
     return kExitRefused;
   }
-  HeadlessHost host(console);
-  host.setDialogAnswers(request.input, request.output);
+  return -1;
+}
+
+// The result's and the removed lines' files: never one file under two names, nor the file
+// standard output writes into.
+int checkOutputTargets(const BatchRequest& request, Console& console) {
   // One file under two names would get the removed lines and lose the result, or the reverse.
   if (request.output && request.removed &&
       platform::sameFileTarget(*request.output, *request.removed)) {
     console.error("-o 和 --removed 指向同一个文件");
     return kExitRefused;
   }
-  if (int status = checkStandardOutputTargets(request, console); status >= 0) return status;
+  return checkStandardOutputTargets(request, console);
+}
 
-  // A file larger than the budget: a lone dedupe or sort spills, anything else is refused
-  // before it could be ended by the kernel for want of memory.
-  const MemoryPlan plan = planMemory(request);
-  if (plan.route == MemoryPlan::Route::Refuse) {
-    console.error(overBudgetMessage(plan));
+// Where the run's lists go, opened before any work, so that an output that cannot be written
+// costs no reading. `all` holds them in the order they take their places: removed lines first.
+struct Sinks {
+  std::unique_ptr<LineSink> result;
+  std::unique_ptr<LineSink> removed;
+  std::vector<LineSink*> all;
+};
+
+int openSinks(const BatchRequest& request, Console& console, Sinks& sinks) {
+  if (!request.steps.back().operation->writesItsOwnFiles) {
+    sinks.result = std::make_unique<LineSink>(request.output);
+    if (!sinks.result->open()) {
+      printError(console, sinks.result->message());
+      return kExitFileError;
+    }
+  }
+  if (request.removed || request.removedToStandardOutput) {
+    sinks.removed = std::make_unique<LineSink>(request.removed);
+    if (!sinks.removed->open()) {
+      printError(console, sinks.removed->message());
+      return kExitFileError;
+    }
+  }
+  if (sinks.removed) sinks.all.push_back(sinks.removed.get());
+  if (sinks.result) sinks.all.push_back(sinks.result.get());
+  return -1;
+}
+
+// A file larger than the budget, run through temporary files; the outputs take their places
+// once everything is written.
+int runSpilled(const BatchRequest& request, const MemoryPlan& plan, HeadlessHost& stepHost,
+               HeadlessHost& host, EngineState& state, Console& console, Sinks& sinks) {
+  const int status = runBeyondMemory(request, plan, stepHost, host, state, console, *sinks.result,
+                                     sinks.removed.get());
+  for (LineSink* sink : sinks.all) {
+    if (status != kOutputFailed && (status != kExitRan || sink->finish())) continue;
+    if (!sink->hasFailed()) continue;
+    if (sink->readerGone()) return kExitReaderGone;
+    printError(console, sink->message());
     return kExitFileError;
   }
+  return status == kExitRan ? publishAll(sinks.all, console) : status;
+}
 
-  // Opened before any work, so that an output that cannot be written costs no reading.
-  std::unique_ptr<LineSink> result;
-  if (!request.steps.back().operation->writesItsOwnFiles) {
-    result = std::make_unique<LineSink>(request.output);
-    if (!result->open()) {
-      printError(console, result->message());
-      return kExitFileError;
-    }
-  }
-  std::unique_ptr<LineSink> removed;
-  if (request.removed || request.removedToStandardOutput) {
-    removed = std::make_unique<LineSink>(request.removed);
-    if (!removed->open()) {
-      printError(console, removed->message());
-      return kExitFileError;
-    }
-  }
-
-  std::vector<LineSink*> sinks;
-  if (removed) sinks.push_back(removed.get());
-  if (result) sinks.push_back(result.get());
-  if (plan.route == MemoryPlan::Route::Spill) {
-    const int status =
-        runBeyondMemory(request, plan, *hosts[0], host, state, console, *result, removed.get());
-    for (LineSink* sink : sinks) {
-      if (status != kOutputFailed && (status != kExitRan || sink->finish())) continue;
-      if (!sink->hasFailed()) continue;
-      if (sink->readerGone()) return kExitReaderGone;
-      printError(console, sink->message());
-      return kExitFileError;
-    }
-    return status == kExitRan ? publishAll(sinks, console) : status;
-  }
-
-  // "导入": the window's import job, its dialog answered with INPUT.
+// "导入": the window's import job, its dialog answered with INPUT (or standard input read).
+int importInput(const BatchRequest& request, HeadlessHost& host, EngineState& state,
+                Console& console) {
   state.store.importEncoding = request.encoding;
   state.store.setProgress(0);
   console.beginPhase(fileJobCaption(kImportSteps), state.store.progressPercent);
@@ -339,9 +343,13 @@ int run(const BatchRequest& request, Console& console) {
   // Left-out data is a warning: said even when only errors are.
   if (imported.kind == OutcomeKind::Warned && request.quiet)
     printWarning(console, imported.message);
+  return -1;
+}
 
-  // Each step as "开始处理" runs it, on the lines the step before left; removing steps replace
-  // the removed lines, so the last of them is what --removed gets.
+// Each step as "开始处理" runs it, on the lines the step before left; removing steps replace
+// the removed lines, so the last of them is what --removed gets.
+int runSteps(const BatchRequest& request, std::vector<std::unique_ptr<HeadlessHost>>& hosts,
+             EngineState& state, Console& console) {
   for (size_t i = 0; i < request.steps.size(); ++i) {
     const OperationDescriptor& entry = *request.steps[i].operation;
     // Each phase's bar starts empty, not at the last phase's 100.
@@ -371,13 +379,16 @@ int run(const BatchRequest& request, Console& console) {
     // A refused or failed step ends the run before anything is written.
     if (const int status = exitStatusOf(outcome); status != kExitRan) return status;
   }
+  return -1;
+}
 
-  // "导出" (and "显示上一次被剔除数据"): every file finished before any takes its place.
+// "导出" (and "显示上一次被剔除数据"): every file finished before any takes its place.
+int exportLists(Sinks& sinks, EngineState& state, Console& console) {
   state.store.setProgress(0);
   console.beginPhase(fileJobCaption(kExportSteps), state.store.progressPercent);
-  for (LineSink* sink : sinks) {
+  for (LineSink* sink : sinks.all) {
     const LineList& lines =
-        sink == removed.get() ? state.store.removedLines : state.store.workingLines;
+        sink == sinks.removed.get() ? state.store.removedLines : state.store.workingLines;
     if (!sink->write(lines, state.store.byteOrderMark, state.store.progressPercent) ||
         !sink->finish()) {
       console.endPhase();
@@ -387,7 +398,40 @@ int run(const BatchRequest& request, Console& console) {
     }
   }
   console.endPhase();
-  return publishAll(sinks, console);
+  return publishAll(sinks.all, console);
+}
+
+// The run: checks that cost no reading, the memory plan, the outputs opened, then import, the
+// steps and export (or the whole run through temporary files). A step returning a status of 0
+// or more ends the run with it.
+int run(const BatchRequest& request, Console& console) {
+  platform::ignoreWriteSignals();
+  console.setQuiet(request.quiet);
+  console.setProgressShown(
+      request.progress.value_or(!request.quiet && platform::isTerminal(StandardStream::Error)));
+
+  std::vector<std::unique_ptr<HeadlessHost>> hosts;
+  if (int status = prepareStepHosts(request, console, hosts); status >= 0) return status;
+  if (int status = checkOutputTargets(request, console); status >= 0) return status;
+  // A file larger than the budget: a run that can go through temporary files does, any other
+  // is refused before it could be ended by the kernel for want of memory.
+  const MemoryPlan plan = planMemory(request);
+  if (plan.route == MemoryPlan::Route::Refuse) {
+    console.error(overBudgetMessage(plan));
+    return kExitFileError;
+  }
+  Sinks sinks;
+  if (int status = openSinks(request, console, sinks); status >= 0) return status;
+
+  // The engine state all steps work on; `host` answers the import's and export's dialogs.
+  EngineState state;
+  HeadlessHost host(console);
+  host.setDialogAnswers(request.input, request.output);
+  if (plan.route == MemoryPlan::Route::Spill)
+    return runSpilled(request, plan, *hosts[0], host, state, console, sinks);
+  if (int status = importInput(request, host, state, console); status >= 0) return status;
+  if (int status = runSteps(request, hosts, state, console); status >= 0) return status;
+  return exportLists(sinks, state, console);
 }
 
 }  // namespace
