@@ -15,13 +15,9 @@ enum class SortRequest : int32_t {
   ComparePivot = 3,  // 1 if the pivot is greater than element `index`, 0 if equal, -1 if smaller
 };
 
-// Positions are 1-based. Only the result of ComparePivot is read.
-using SortCallback = int32_t (*)(SortRequest request, int32_t index, int32_t source,
-                                 intptr_t context);
-
-// Sorts positions 1 ... count; callback(request, index, source) -> int32_t. Ascending moves an
-// element up past every earlier element of its chain that is greater, descending past every
-// smaller one. Not stable.
+// Sorts positions 1 ... count (1-based); callback(request, index, source) -> int32_t, of which
+// only ComparePivot's result is read. Ascending moves an element up past every earlier element
+// of its chain that is greater, descending past every smaller one. Not stable.
 template <class Callback>
 void shellSort(int32_t count, Callback&& callback, bool descending) {
   const int32_t want = descending ? 1 : -1;
@@ -37,16 +33,6 @@ void shellSort(int32_t count, Callback&& callback, bool descending) {
       callback(SortRequest::StorePivot, j + gap, 0);
     }
   }
-}
-
-// The same with a plain callback and a context value passed through unchanged.
-inline void shellSort(int32_t count, SortCallback callback, intptr_t context, bool descending) {
-  shellSort(
-      count,
-      [&](SortRequest request, int32_t index, int32_t source) {
-        return callback(request, index, source, context);
-      },
-      descending);
 }
 
 }  // namespace quorvan

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::atomic<int32_t> progress{-1};
   sortTexts(fast.store.workingLines.handles(), descending, progress, from, to);
-  testing::sortWorkingLines(reference, descending);
+  const LineHandle pivot = testing::sortWorkingLines(reference, descending);
 
   if (progress.load() != to) abort();
   // std::string compares as unsigned bytes, as compareText does.
@@ -64,6 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::sort(before.begin(), before.end());
   std::sort(after.begin(), after.end());
   if (before != after) abort();
-  if (!reference.sort.pivot.empty()) abort();
+  if (!pivot.empty()) abort();
   return 0;
 }

@@ -112,25 +112,18 @@ TEST(ShellSort, SortsBothWaysAndKeepsEveryElement) {
   }
 }
 
-TEST(ShellSort, PlainCallbackGetsTheContextUnchanged) {
-  struct Seen {
-    std::vector<intptr_t> contexts;
-    std::vector<int32_t> requests;
+TEST(ShellSort, TwoElementsMoveOnlyWhenTheDirectionWantsIt) {
+  std::vector<int32_t> requests;
+  auto callback = [&requests](SortRequest request, int32_t, int32_t) -> int32_t {
+    requests.push_back(int32_t(request));
+    return request == SortRequest::ComparePivot ? 1 : 0;  // pivot always greater
   };
-  static Seen seen;
-  seen = {};
-  auto callback = [](SortRequest request, int32_t, int32_t, intptr_t context) -> int32_t {
-    seen.contexts.push_back(context);
-    seen.requests.push_back(int32_t(request));
-    return request == SortRequest::ComparePivot ? 1 : 0;  // pivot always greater: nothing moves
-  };
-  shellSort(2, callback, intptr_t(42), false);
-  EXPECT_EQ(seen.requests, (std::vector<int32_t>{1, 3, 2}));  // save, compare, store
-  EXPECT_EQ(seen.contexts, (std::vector<intptr_t>{42, 42, 42}));
+  shellSort(2, callback, false);
+  EXPECT_EQ(requests, (std::vector<int32_t>{1, 3, 2}));  // save, compare, store: nothing moves
   // Descending moves on a greater pivot.
-  seen = {};
-  shellSort(2, callback, intptr_t(0), true);
-  EXPECT_EQ(seen.requests, (std::vector<int32_t>{1, 3, 0, 2}));
+  requests.clear();
+  shellSort(2, callback, true);
+  EXPECT_EQ(requests, (std::vector<int32_t>{1, 3, 0, 2}));
 }
 
 }  // namespace

@@ -30,7 +30,6 @@ Lines sortedByJob(const Lines& lines, bool descending, RecordingHost& host) {
   host.setChecked(kDescendingBoxName, descending);
   Job job(state, host);
   runJob(job, kSortLinesOperation.steps);
-  EXPECT_TRUE(state.sort.pivot.empty());
   EXPECT_EQ(state.store.progress(), 100);
   return linesOf(state.store.workingLines);
 }
@@ -98,6 +97,7 @@ TEST(SortLinesCallback, TwoLinesMakeFourCallsAndProgressSix) {
   state.sort.count = 2;
   state.sort.calls = 0;
   std::vector<std::string> calls;
+  LineHandle pivot;
   shellSort(
       2,
       [&](SortRequest request, int32_t index, int32_t source) {
@@ -105,13 +105,13 @@ TEST(SortLinesCallback, TwoLinesMakeFourCallsAndProgressSix) {
         std::string call = names[int(request)];
         if (request == SortRequest::MoveElement) call += std::to_string(source) + ">";
         calls.push_back(call + std::to_string(index));
-        return sortLinesCallback(state, request, index, source);
+        return sortLinesCallback(state, pivot, request, index, source);
       },
       false);
   EXPECT_EQ(calls, (std::vector<std::string>{"save 2", "compare 1", "move 1>2", "store 1"}));
   EXPECT_EQ(state.store.progress(), 6);  // ((4 / 30) / 2) x 100
   EXPECT_EQ(linesOf(state.store.workingLines), (Lines{"a", "b"}));
-  EXPECT_TRUE(state.sort.pivot.empty());
+  EXPECT_TRUE(pivot.empty());
 }
 
 TEST(SortWorkingLines, MovesHandlesOnlyAndKeepsEveryLine) {
@@ -125,7 +125,7 @@ TEST(SortWorkingLines, MovesHandlesOnlyAndKeepsEveryLine) {
   for (TextView line : before) addresses.insert(line.data());
   const size_t bytes = state.store.workingLines.arenaBytes();
 
-  sortWorkingLines(state, false);
+  const LineHandle pivot = sortWorkingLines(state, false);
 
   Lines expected = lines;
   std::sort(expected.begin(), expected.end());
@@ -134,7 +134,7 @@ TEST(SortWorkingLines, MovesHandlesOnlyAndKeepsEveryLine) {
   for (TextView line : state.store.workingLines.handles()) after.insert(line.data());
   EXPECT_EQ(after, addresses) << "a line was copied, lost or doubled";
   EXPECT_EQ(state.store.workingLines.arenaBytes(), bytes);
-  EXPECT_TRUE(state.sort.pivot.empty());
+  EXPECT_TRUE(pivot.empty());
   // The progress value is not clamped: on a list this size it passes 100.
   EXPECT_GT(state.store.progress(), 100);
 }

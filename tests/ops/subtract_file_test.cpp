@@ -65,7 +65,6 @@ class SubtractJob : public ::testing::Test {
   void expectWorkListsEmpty() const {
     EXPECT_TRUE(state.compareList.empty());
     EXPECT_TRUE(state.sourceKeys.empty());
-    EXPECT_TRUE(state.sort.pivot.empty());
   }
 
   TempDir dir;

@@ -10,10 +10,11 @@
 namespace quorvan::testing {
 
 // The sort callback over state.store.workingLines: counts the call, sets the progress from
-// the call counter and state.sort.count, and exchanges handles with the pivot slot
-// state.sort.pivot; ComparePivot compares the pivot with line `index` by compareText.
-inline int32_t sortLinesCallback(EngineState& state, SortRequest request, int32_t index,
-                                 int32_t source) {
+// the call counter and state.sort.count, and exchanges handles with the pivot slot `pivot`
+// (empty before and after every sort); ComparePivot compares the pivot with line `index` by
+// compareText.
+inline int32_t sortLinesCallback(EngineState& state, LineHandle& pivot, SortRequest request,
+                                 int32_t index, int32_t source) {
   SortState& sort = state.sort;
   ++sort.calls;
   state.store.setProgress(integerPart(double(sort.calls) / 30.0 / double(sort.count) * 100.0));
@@ -21,27 +22,30 @@ inline int32_t sortLinesCallback(EngineState& state, SortRequest request, int32_
   switch (request) {
     case SortRequest::SaveToPivot:
     case SortRequest::StorePivot:
-      lines.exchangeWith(index, sort.pivot);
+      lines.exchangeWith(index, pivot);
       return 0;
     case SortRequest::MoveElement:
       lines.exchange(index, source);
       return 0;
     case SortRequest::ComparePivot:
-      return compareText(sort.pivot, lines.at(index));
+      return compareText(pivot, lines.at(index));
   }
   return 0;
 }
 
-// Sorts workingLines through shellSort and sortLinesCallback (sets count and calls first).
-inline void sortWorkingLines(EngineState& state, bool descending) {
+// Sorts workingLines through shellSort and sortLinesCallback (sets count and calls first);
+// returns the pivot slot as the sort left it, which is empty.
+inline LineHandle sortWorkingLines(EngineState& state, bool descending) {
   state.sort.count = state.store.workingLines.count();
   state.sort.calls = 0;
+  LineHandle pivot;
   shellSort(
       state.sort.count,
-      [&state](SortRequest request, int32_t index, int32_t source) {
-        return sortLinesCallback(state, request, index, source);
+      [&state, &pivot](SortRequest request, int32_t index, int32_t source) {
+        return sortLinesCallback(state, pivot, request, index, source);
       },
       descending);
+  return pivot;
 }
 
 }  // namespace quorvan::testing
