@@ -97,44 +97,6 @@ void sortByRanks(ColumnSortWork& work, bool descending) {
   applyOrder(work.state.store.workingLines.handles(), order);
 }
 
-// The engine's sort, step for step, over keys packed beside their lines: the same moves as
-// columnSortCallback, with the progress written once per block of calls instead of every call.
-template <class Key, class Compare>
-void shellSortPacked(EngineState& state, std::vector<Key>& keys, bool descending, Compare compare) {
-  struct Entry {
-    Key key;
-    LineHandle line;
-  };
-  std::span<LineHandle> lines = state.store.workingLines.handles();
-  std::vector<Entry> entries(lines.size());
-  for (size_t i = 0; i < lines.size(); ++i) entries[i] = {keys[i], lines[i]};
-  std::vector<Key>().swap(keys);
-  SortState& sort = state.sort;
-  Entry pivot{};
-  shellSort(
-      sort.count,
-      [&](SortRequest request, int32_t index, int32_t source) {
-        if ((++sort.calls & 0xFFFF) == 0) {
-          state.store.setProgress(progressValue(double(sort.calls) / 30.0, sort.count, 50, 50));
-        }
-        Entry& at = entries[size_t(index) - 1];
-        switch (request) {
-          case SortRequest::SaveToPivot:
-          case SortRequest::StorePivot:
-            std::swap(pivot, at);
-            return 0;
-          case SortRequest::MoveElement:
-            std::swap(at, entries[size_t(source) - 1]);
-            return 0;
-          case SortRequest::ComparePivot:
-            return compare(pivot.key, at.key);
-        }
-        return 0;
-      },
-      descending);
-  for (size_t i = 0; i < lines.size(); ++i) lines[i] = entries[i].line;
-}
-
 }  // namespace
 
 ColumnSortSettings readColumnSortSettings(JobHost& host, Encoding encoding) {
@@ -165,11 +127,8 @@ JobOutcome sortLinesByColumn(EngineState& state, const ColumnSortSettings& setti
           return columnSortCallback(work, request, index, source);
         },
         descending);
-  } else if (work.numeric && std::any_of(work.numberKeys.begin(), work.numberKeys.end(),
-                                         [](double key) { return std::isnan(key); })) {
-    // toNumber never reads NaN, which compares as no order does; kept exact all the same.
-    shellSortPacked(state, work.numberKeys, descending, compareNumbers);
   } else {
+    // toNumber reads digits only, never NaN, so every key has its place in the ranks.
     sortByRanks(work, descending);
   }
   return JobOutcome::done();
