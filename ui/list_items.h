@@ -12,10 +12,8 @@ namespace quorvan::ui {
 
 // One cell request: the handler may change `image` and `param`.
 struct ListItemRequest {
-  int32_t row = 0;     // 0-based
-  int32_t column = 0;  // 0-based
-  int32_t image = 0;
-  int32_t param = 0;
+  int32_t row = 0;                    // 0-based
+  int32_t column = 0;                 // 0-based
   Encoding encoding = Encoding::Gbk;  // of the text the handler writes
 };
 

@@ -520,21 +520,17 @@ void MainWindow::showLines() {
 }
 
 void MainWindow::undo() {
-  if (state_.gate.busy()) return;
-  list_->clearItems();
-  const bool undone = history_.undo(state_.store);
-  showLines();
-  if (undone) showStatus(QStringLiteral("已撤销上一步。"));
-  updateTitle();
-  updateActions();
+  stepThroughHistory(&UndoHistory::undo, QStringLiteral("已撤销上一步。"));
 }
 
-void MainWindow::redo() {
+void MainWindow::redo() { stepThroughHistory(&UndoHistory::redo, QStringLiteral("已重做。")); }
+
+void MainWindow::stepThroughHistory(bool (UndoHistory::*step)(LineStore&), const QString& done) {
   if (state_.gate.busy()) return;
   list_->clearItems();
-  const bool redone = history_.redo(state_.store);
+  const bool stepped = (history_.*step)(state_.store);
   showLines();
-  if (redone) showStatus(QStringLiteral("已重做。"));
+  if (stepped) showStatus(done);
   updateTitle();
   updateActions();
 }

@@ -96,6 +96,8 @@ class MainWindow final : public QWidget {
   // Which file a running job writes, for the question asked before closing.
   enum class Writing { Nothing, Export, RemovedLines, Split };
 
+  // Undo or redo: `step` of the history on the lines, `done` shown when it changed them.
+  void stepThroughHistory(bool (UndoHistory::*step)(LineStore&), const QString& done);
   void buildControls();
   void buildListView();
   void buildMenu();

@@ -40,15 +40,6 @@ class ColumnModel : public QAbstractTableModel {
     titles_.insert(titles_.begin() + index, title);
     endInsertColumns();
   }
-  void remove(int index) {
-    beginRemoveColumns({}, index, index);
-    titles_.erase(titles_.begin() + index);
-    endRemoveColumns();
-  }
-  void setTitle(int index, const QString& title) {
-    titles_[size_t(index)] = title;
-    emit headerDataChanged(Qt::Horizontal, index, index);
-  }
   QString title(int index) const { return titles_[size_t(index)]; }
   int count() const { return int(titles_.size()); }
 
@@ -97,22 +88,8 @@ int VirtualList::insertColumn(int index, const QString& title, int width) {
 
 int VirtualList::columnCount() const { return columns_->count(); }
 
-void VirtualList::deleteColumn(int index) {
-  if (index < 0 || index >= columns_->count()) return;
-  columns_->remove(index);
-  updateGeometries();
-}
-
-void VirtualList::setColumnTitle(int index, const QString& title) {
-  if (index >= 0 && index < columns_->count()) columns_->setTitle(index, title);
-}
-
 QString VirtualList::columnTitle(int index) const {
   return index >= 0 && index < columns_->count() ? columns_->title(index) : QString();
-}
-
-void VirtualList::setColumnWidth(int index, int width) {
-  if (index >= 0 && index < columns_->count()) header_->resizeSection(index, width);
 }
 
 int VirtualList::columnWidth(int index) const {
@@ -121,12 +98,6 @@ int VirtualList::columnWidth(int index) const {
 
 void VirtualList::setItemTextHandler(ItemTextHandler handler) {
   if (created_) itemText_ = std::move(handler);
-}
-void VirtualList::setClickHandler(ListEventHandler handler) {
-  if (created_) onClick_ = std::move(handler);
-}
-void VirtualList::setDoubleClickHandler(ListEventHandler handler) {
-  if (created_) onDoubleClick_ = std::move(handler);
 }
 void VirtualList::setRightClickHandler(ListEventHandler handler) {
   if (created_) onRightClick_ = std::move(handler);
@@ -183,13 +154,6 @@ void VirtualList::setSelected(int row) {
   viewport()->update();
 }
 
-void VirtualList::deselectItem(int row) {
-  if (row >= 0 && row == selected_) {
-    selected_ = -1;
-    viewport()->update();
-  }
-}
-
 void VirtualList::ensureVisible(int row) {
   if (row < 0 || row >= count_) return;
   const int top = topIndex();
@@ -223,7 +187,7 @@ QRect VirtualList::rowRect(int row) const {
 QString VirtualList::cellText(int row, int column) const {
   if (row < 0 || row >= count_ || !itemText_) return {};
   char buffer[kItemTextBufferSize] = {};
-  ListItemRequest request{row, column, 0, 0};
+  ListItemRequest request{row, column, Encoding::Gbk};
   itemText_(request, buffer);
   // The text ends at the first zero; a handler that fills the whole buffer is cut at its end.
   const std::string_view bytes(buffer, strnlen(buffer, kItemTextBufferSize));
@@ -283,13 +247,11 @@ void VirtualList::mousePressEvent(QMouseEvent* event) {
       viewport()->update();
     }
   }
-  if (event->button() == Qt::LeftButton && onClick_) onClick_();
   if (event->button() == Qt::RightButton && onRightClick_) onRightClick_();
 }
 
-void VirtualList::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && onDoubleClick_) onDoubleClick_();
-}
+// A double click takes the event and does nothing more.
+void VirtualList::mouseDoubleClickEvent(QMouseEvent*) {}
 
 void VirtualList::keyPressEvent(QKeyEvent* event) {
   // The keys of a keyboard's context menu; X11 sends the menu key once more as a context-menu

@@ -38,21 +38,15 @@ class VirtualList : public QAbstractScrollArea {
   // Places the view in `parent`; false when it is already placed or there is no parent.
   bool create(QWidget* parent, int left, int top, int width, int height,
               bool noColumnHeader = false);
-  bool isCreated() const { return created_; }
 
   // Appends when `index` is -1 or past the last column; returns the new column's index.
   int insertColumn(int index, const QString& title, int width = 50);
   int columnCount() const;
-  void deleteColumn(int index);
-  void setColumnTitle(int index, const QString& title);
   QString columnTitle(int index) const;
-  void setColumnWidth(int index, int width);
   int columnWidth(int index) const;
 
   // Handlers are kept only once the view is created.
   void setItemTextHandler(ItemTextHandler handler);
-  void setClickHandler(ListEventHandler handler);
-  void setDoubleClickHandler(ListEventHandler handler);
   void setRightClickHandler(ListEventHandler handler);
   // The menu key or Shift+F10 while the view has the focus.
   void setContextKeyHandler(ListEventHandler handler);
@@ -75,7 +69,6 @@ class VirtualList : public QAbstractScrollArea {
   void selectItem(int row);
   // Selects the row; a row at or past the count is refused.
   void setSelected(int row);
-  void deselectItem(int row);
   // Scrolls as little as needed to bring the row into view.
   void ensureVisible(int row);
   // The first row in view and the number of rows that fit wholly.
@@ -115,8 +108,6 @@ class VirtualList : public QAbstractScrollArea {
   ColumnModel* columns_;
   QHeaderView* header_;
   ItemTextHandler itemText_;
-  ListEventHandler onClick_;
-  ListEventHandler onDoubleClick_;
   ListEventHandler onRightClick_;
   ListEventHandler onContextKey_;
   DropCheck acceptsDrop_;

@@ -22,7 +22,7 @@ Filled fill(const LineList& lines, int row, int column, Encoding encoding = Enco
   constexpr size_t guard = 64;
   std::vector<char> memory(kItemTextBufferSize + guard, '\x5A');
   std::memset(memory.data(), 0, kItemTextBufferSize);
-  ListItemRequest request{row, column, 0, 0};
+  ListItemRequest request{row, column, Encoding::Gbk};
   fillListItem(lines, request, memory.data(), encoding);
   Filled filled{std::string(memory.data(), strnlen(memory.data(), kItemTextBufferSize)), true};
   for (size_t i = kItemTextBufferSize; i < memory.size(); ++i) {
