@@ -15,6 +15,7 @@
 #include "core/job_runner.h"
 #include "platform/syscalls.h"
 #include "tests/support/files.h"
+#include "tests/support/frame_trace.h"
 #include "tests/support/recording_host.h"
 
 namespace quorvan {
@@ -28,12 +29,8 @@ using testing::RecordingHost;
 using testing::TempDir;
 using testing::writeFile;
 
-const std::vector<std::string> kFrameOpen = {"setEnabled 按钮1 0",   "setEnabled 按钮2 0",
-                                             "setEnabled 按钮3 0",   "setEnabled 分组框1 0",
-                                             "setEnabled 选择夹2 0", "setProgressBar 0"};
-const std::vector<std::string> kFrameEnable = {"setEnabled 按钮1 1", "setEnabled 按钮2 1",
-                                               "setEnabled 按钮3 1", "setEnabled 分组框1 1",
-                                               "setEnabled 选择夹2 1"};
+const std::vector<std::string>& kFrameOpen = testing::kJobFrameOpens;
+const std::vector<std::string>& kFrameEnable = testing::kJobFrameEnables;
 
 std::vector<std::string> concat(std::vector<std::vector<std::string>> parts) {
   std::vector<std::string> all;

@@ -10,6 +10,7 @@
 #include "core/engine_state.h"
 #include "core/job_runner.h"
 #include "tests/support/files.h"
+#include "tests/support/frame_trace.h"
 #include "tests/support/recording_host.h"
 
 namespace quorvan {
@@ -134,12 +135,7 @@ TEST(ColumnSort, RunsInTheJobFrameAndMakesTheEnginesCalls) {
   // Two lines: save, compare, move, store.
   EXPECT_EQ(state.sort.calls, 4u);
   EXPECT_EQ(state.sort.count, 2);
-  EXPECT_EQ(host.calls(),
-            (std::vector<std::string>{
-                "setEnabled 按钮1 0", "setEnabled 按钮2 0", "setEnabled 按钮3 0",
-                "setEnabled 分组框1 0", "setEnabled 选择夹2 0", "setProgressBar 0", "clearItems",
-                "setProgressBar 100", "setItemCount 2", "setEnabled 按钮1 1", "setEnabled 按钮2 1",
-                "setEnabled 按钮3 1", "setEnabled 分组框1 1", "setEnabled 选择夹2 1"}));
+  EXPECT_EQ(host.calls(), testing::jobFrameTrace(2));
 }
 
 TEST(ColumnSort, BadSettingsAreRefusedBeforeTheFrameOpens) {

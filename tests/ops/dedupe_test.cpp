@@ -13,6 +13,7 @@
 #include "core/job_runner.h"
 #include "tests/support/crc32.h"
 #include "tests/support/files.h"
+#include "tests/support/frame_trace.h"
 #include "tests/support/memory_limit.h"
 #include "tests/support/operation_steps.h"
 #include "tests/support/recording_host.h"
@@ -89,13 +90,7 @@ TEST(RemoveDuplicates, FrameThenMessageAndLinesShareTheirBytes) {
   Job job(state, host);
   runJob(job, kRemoveDuplicatesOperation.steps);
 
-  EXPECT_EQ(
-      host.calls(),
-      (std::vector<std::string>{
-          "setEnabled 按钮1 0", "setEnabled 按钮2 0", "setEnabled 按钮3 0", "setEnabled 分组框1 0",
-          "setEnabled 选择夹2 0", "setProgressBar 0", "clearItems", "setProgressBar 100",
-          "setItemCount 2", "setEnabled 按钮1 1", "setEnabled 按钮2 1", "setEnabled 按钮3 1",
-          "setEnabled 分组框1 1", "setEnabled 选择夹2 1", "showMessage info 剔除完成！重复数：1"}));
+  EXPECT_EQ(host.calls(), testing::jobFrameTrace(2, true, "info 剔除完成！重复数：1"));
   EXPECT_EQ(state.store.progress(), 100);
   EXPECT_EQ(state.store.workingLines.at(1).data(), addresses[0]);
   EXPECT_EQ(state.store.workingLines.at(2).data(), addresses[1]);
@@ -187,12 +182,7 @@ TEST(RemoveDuplicatesByColumn, RefusesWithoutDelimiterOrColumnAndChangesNothing)
     RecordingHost host;
     expectOutcome(removeByColumn(c, host), c.want);
     EXPECT_EQ(host.calls(),
-              (std::vector<std::string>{
-                  "setEnabled 按钮1 0", "setEnabled 按钮2 0", "setEnabled 按钮3 0",
-                  "setEnabled 分组框1 0", "setEnabled 选择夹2 0", "setProgressBar 0", "clearItems",
-                  "setProgressBar 100", "setItemCount 2", "setEnabled 按钮1 1",
-                  "setEnabled 按钮2 1", "setEnabled 按钮3 1", "setEnabled 分组框1 1",
-                  "setEnabled 选择夹2 1", "showMessage error 注意：没有分隔符或列位置错误！"}));
+              testing::jobFrameTrace(2, true, "error 注意：没有分隔符或列位置错误！"));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/job_runner.h"
 #include "tests/support/files.h"
+#include "tests/support/frame_trace.h"
 #include "tests/support/recording_host.h"
 
 namespace quorvan {
@@ -239,12 +240,7 @@ TEST_F(FilterLinesJob, RemovesWholeLinesKeepsOrderAndSharesBytes) {
   EXPECT_EQ(linesOf(state.store.removedLines), (Lines{"b,22", "c,3,"}));
   EXPECT_EQ(state.store.removedLines.at(1).data(), removedBytes);
   EXPECT_EQ(state.store.progress(), 100);
-  EXPECT_EQ(host.calls(),
-            (Lines{"setEnabled 按钮1 0", "setEnabled 按钮2 0", "setEnabled 按钮3 0",
-                   "setEnabled 分组框1 0", "setEnabled 选择夹2 0", "setProgressBar 0", "clearItems",
-                   "setProgressBar 100", "setItemCount 2", "setEnabled 按钮1 1",
-                   "setEnabled 按钮2 1", "setEnabled 按钮3 1", "setEnabled 分组框1 1",
-                   "setEnabled 选择夹2 1", "showMessage info 处理完成！被剔除的数据行数：2"}));
+  EXPECT_EQ(host.calls(), testing::jobFrameTrace(2, true, "info 处理完成！被剔除的数据行数：2"));
 }
 
 TEST_F(FilterLinesJob, ChineseLinesAreNotTakenForLetters) {

@@ -7,6 +7,7 @@
 #include "core/engine_state.h"
 #include "core/job.h"
 #include "tests/support/files.h"
+#include "tests/support/frame_trace.h"
 #include "tests/support/operation_steps.h"
 #include "tests/support/recording_host.h"
 
@@ -51,14 +52,7 @@ inline RewriteOutcome runRewriteJob(JobBody body, const std::vector<std::string>
 // The frame calls of a job that checked its settings and, when `emptied`, emptied the list
 // view before rewriting; the count is the number of lines it leaves.
 inline std::vector<std::string> frameCalls(int32_t count, bool emptied) {
-  std::vector<std::string> calls = {"setEnabled 按钮1 0",   "setEnabled 按钮2 0",
-                                    "setEnabled 按钮3 0",   "setEnabled 分组框1 0",
-                                    "setEnabled 选择夹2 0", "setProgressBar 0"};
-  if (emptied) calls.push_back("clearItems");
-  calls.insert(calls.end(), {"setProgressBar 100", "setItemCount " + std::to_string(count),
-                             "setEnabled 按钮1 1", "setEnabled 按钮2 1", "setEnabled 按钮3 1",
-                             "setEnabled 分组框1 1", "setEnabled 选择夹2 1"});
-  return calls;
+  return jobFrameTrace(count, emptied);
 }
 
 // Settings given as GBK texts by form name.

@@ -10,6 +10,7 @@
 
 #include "core/job_runner.h"
 #include "tests/support/files.h"
+#include "tests/support/frame_trace.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/sort_reference.h"
 #include "tests/support/two_halves_threshold.h"
@@ -37,12 +38,7 @@ Lines sortedByJob(const Lines& lines, bool descending, RecordingHost& host) {
 TEST(SortLines, OpensAndClosesTheFrameWithoutMessage) {
   RecordingHost host;
   EXPECT_EQ(sortedByJob({"b", "a", "c"}, false, host), (Lines{"a", "b", "c"}));
-  EXPECT_EQ(host.calls(),
-            (std::vector<std::string>{
-                "setEnabled 按钮1 0", "setEnabled 按钮2 0", "setEnabled 按钮3 0",
-                "setEnabled 分组框1 0", "setEnabled 选择夹2 0", "setProgressBar 0", "clearItems",
-                "setProgressBar 100", "setItemCount 3", "setEnabled 按钮1 1", "setEnabled 按钮2 1",
-                "setEnabled 按钮3 1", "setEnabled 分组框1 1", "setEnabled 选择夹2 1"}));
+  EXPECT_EQ(host.calls(), testing::jobFrameTrace(3));
 }
 
 TEST(SortLines, OrdersByBytesAndDescendingIsTheExactReverse) {
