@@ -52,12 +52,28 @@ JobOutcome ShuffleLines(Job& job) {
   return JobOutcome::done();
 }
 
+BlankLinesSettings readBlankLinesSettings(JobHost& host) {
+  const Text countText = host.controlText(kBlankLineCountBox);
+  if (countText.empty()) return {};
+  return {toInt(countText, Encoding::Gbk)};
+}
+
+std::optional<JobOutcome> checkBlankLinesSettings(const BlankLinesSettings& settings) {
+  if (!settings.change) return JobOutcome::refusedSilently(gbk("注意：没有行数！"));
+  return std::nullopt;
+}
+
 JobOutcome AppendBlankLines(Job& job) {
-  const Text countText = job.host.controlText(kBlankLineCountBox);
-  if (countText.empty()) return JobOutcome::refusedSilently(gbk("注意：没有行数！"));
+  const BlankLinesSettings settings = readBlankLinesSettings(job.host);
+  if (std::optional<JobOutcome> refusal = checkBlankLinesSettings(settings))
+    return std::move(*refusal);
+  return appendBlankLines(job, settings);
+}
+
+JobOutcome appendBlankLines(Job& job, const BlankLinesSettings& settings) {
   job.emptyListView();
   LineList& lines = job.store.workingLines;
-  const int64_t n = toInt(countText, Encoding::Gbk);
+  const int64_t n = *settings.change;
   const int64_t newCount = int64_t(lines.count()) + n;
   JobOutcome outcome = JobOutcome::done();
   if (n > 0 && newCount <= LineList::kMaxLines) {

@@ -2,6 +2,7 @@
 // Shuffle and blank lines: "打乱顺序", "加入空行".
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "core/line_list.h"
 #include "core/operation_descriptor.h"
@@ -23,10 +24,20 @@ void exchangeWithDrawnPartners(LineList& lines, std::atomic<int32_t>& progress);
 // after seeding the generator from the clock.
 JobOutcome ShuffleLines(Job& job);
 
-// Runs on the window thread without a frame: appends toInt("行数：") empty lines, or drops as
-// many last lines when the count is negative. An empty box does nothing; a count that cannot be
-// honoured (more lines to drop than there are, more lines than a list holds, no memory) keeps
-// the lines as they are.
+// The "行数：" box as toInt reads it: empty lines to add, or last lines to drop when negative;
+// nothing when the box is empty.
+struct BlankLinesSettings {
+  std::optional<int64_t> change;
+};
+BlankLinesSettings readBlankLinesSettings(JobHost& host);
+// An empty box is refused without a word ("注意：没有行数！"), nothing changed.
+std::optional<JobOutcome> checkBlankLinesSettings(const BlankLinesSettings& settings);
+
+// Appends the empty lines or drops the last lines, for settings that passed their check. A
+// count that cannot be honoured (more lines to drop than there are, more lines than a list
+// holds, no memory) keeps the lines as they are.
+JobOutcome appendBlankLines(Job& job, const BlankLinesSettings& settings);
+// Runs on the window thread without a frame: the settings read and checked, then the change.
 JobOutcome AppendBlankLines(Job& job);
 
 extern const OperationDescriptor kShuffleLinesOperation;

@@ -4,12 +4,16 @@
 
 namespace quorvan {
 
-JobOutcome SortLines(Job& job) {
-  const bool descending = job.host.isChecked(kDescendingBoxName);
+SortSettings readSortSettings(JobHost& host) { return {host.isChecked(kDescendingBoxName)}; }
+
+JobOutcome sortLines(Job& job, const SortSettings& settings) {
   // Equal whole lines are identical bytes, so any correct sort gives the engine's result.
-  sortTexts(job.store.workingLines.handles(), descending, job.store.progressPercent, 0, 100);
+  sortTexts(job.store.workingLines.handles(), settings.descending, job.store.progressPercent, 0,
+            100);
   return JobOutcome::done();
 }
+
+JobOutcome SortLines(Job& job) { return sortLines(job, readSortSettings(job.host)); }
 
 namespace {
 
