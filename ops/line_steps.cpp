@@ -1,0 +1,146 @@
+#include "ops/line_steps.h"
+
+#include <optional>
+#include <utility>
+
+#include "core/line_list.h"
+#include "ops/column_edit.h"
+#include "ops/generate_column.h"
+#include "ops/line_removal.h"
+#include "ops/replace_format.h"
+#include "ops/strip_characters.h"
+
+namespace quorvan {
+namespace {
+
+// A step whose per-line function writes its new text into an arena (the column edits). The
+// arena starts afresh once it holds a few blocks: a text is needed only until the next call.
+template <class Settings, class Change>
+class ArenaStep final : public spill::LineStep {
+ public:
+  ArenaStep(Settings settings, Change change)
+      : settings_(std::move(settings)), change_(change), arena_(std::make_unique<TextArena>()) {}
+
+  std::optional<TextView> apply(TextView line) override {
+    if (arena_->bytesHeld() > kArenaBytes) arena_ = std::make_unique<TextArena>();
+    return change_(settings_, line, scratch_, *arena_).value_or(line);
+  }
+
+ private:
+  static constexpr size_t kArenaBytes = size_t(4) << 20;
+  Settings settings_;
+  Change change_;
+  ColumnEditScratch scratch_;
+  std::unique_ptr<TextArena> arena_;
+};
+
+// A step whose per-line function returns the line or a text in its scratch.
+template <class Settings, class Scratch, class Change>
+class ScratchStep final : public spill::LineStep {
+ public:
+  ScratchStep(Settings settings, Change change) : settings_(std::move(settings)), change_(change) {}
+
+  std::optional<TextView> apply(TextView line) override {
+    return change_(settings_, line, scratch_);
+  }
+
+ private:
+  Settings settings_;
+  Change change_;
+  Scratch scratch_;
+};
+
+template <class Settings, class Change>
+std::unique_ptr<spill::LineStep> arenaStep(Settings settings, Change change) {
+  return std::make_unique<ArenaStep<Settings, Change>>(std::move(settings), change);
+}
+
+template <class Scratch, class Settings, class Change>
+std::unique_ptr<spill::LineStep> scratchStep(Settings settings, Change change) {
+  return std::make_unique<ScratchStep<Settings, Scratch, Change>>(std::move(settings), change);
+}
+
+// The settings read and checked as the job body reads and checks them: the step, or nothing
+// with `refusal` set.
+template <class Settings, class Make>
+std::unique_ptr<spill::LineStep> checked(Settings settings,
+                                         std::optional<JobOutcome> (*check)(const Settings&),
+                                         JobOutcome& refusal, Make&& make) {
+  if (std::optional<JobOutcome> refused = check(settings)) {
+    refusal = std::move(*refused);
+    return nullptr;
+  }
+  return make(std::move(settings));
+}
+
+}  // namespace
+
+bool worksLineByLine(OperationKind kind) {
+  switch (kind) {
+    case OperationKind::SwapColumns:
+    case OperationKind::DeleteColumn:
+    case OperationKind::AppendSuffix:
+    case OperationKind::ReplaceText:
+    case OperationKind::FormatLines:
+    case OperationKind::GenerateColumn:
+    case OperationKind::StripCharacters:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool removesLines(OperationKind kind) {
+  return kind == OperationKind::FilterLines || kind == OperationKind::FilterMobileNumbers;
+}
+
+std::unique_ptr<spill::LineStep> makeLineStep(const OperationDescriptor& operation, Job& job,
+                                              JobOutcome& refusal) {
+  JobHost& host = job.host;
+  const Encoding encoding = job.store.encoding;
+  switch (operation.kind) {
+    case OperationKind::SwapColumns:
+      return checked(readSwapSettings(host, encoding), checkSwapSettings, refusal, [](auto s) {
+        return arenaStep(std::move(s), [](auto&... a) { return swapColumnsOfLine(a...); });
+      });
+    case OperationKind::DeleteColumn:
+      return checked(
+          readDeleteColumnSettings(host, encoding), checkDeleteColumnSettings, refusal, [](auto s) {
+            return arenaStep(std::move(s), [](auto&... a) { return deleteColumnOfLine(a...); });
+          });
+    case OperationKind::AppendSuffix:
+      return checked(readSuffixSettings(host, encoding), checkSuffixSettings, refusal, [](auto s) {
+        return arenaStep(std::move(s), [](auto&... a) { return appendSuffixOfLine(a...); });
+      });
+    case OperationKind::ReplaceText:
+      return checked(
+          readReplaceSettings(host, encoding), checkReplaceSettings, refusal, [](auto s) {
+            return scratchStep<Text>(std::move(s), [](auto&... a) { return replaceInLine(a...); });
+          });
+    case OperationKind::FormatLines:
+      return checked(readFormatSettings(host, encoding), checkFormatSettings, refusal, [](auto s) {
+        return scratchStep<FormatScratch>(std::move(s),
+                                          [](auto&... a) { return formatLine(a...); });
+      });
+    case OperationKind::GenerateColumn:
+      return checked(readGenerateSettings(host, encoding), checkGenerateSettings, refusal,
+                     [](auto s) {
+                       return scratchStep<Text>(
+                           std::move(s), [](auto&... a) { return generateColumnOfLine(a...); });
+                     });
+    case OperationKind::StripCharacters:
+      return checked(readStripSettings(host, encoding), checkStripSettings, refusal, [](auto s) {
+        return scratchStep<StripScratch>(std::move(s), [](auto&... a) { return stripLine(a...); });
+      });
+    default:
+      refusal = JobOutcome::refused(Text());
+      return nullptr;
+  }
+}
+
+JobOutcome lineStepClosing(const OperationDescriptor& operation, int64_t removed) {
+  if (removesLines(operation.kind)) return JobOutcome::done(removalMessage(int32_t(removed)));
+  return JobOutcome::done();
+}
+
+}  // namespace quorvan

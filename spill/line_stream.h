@@ -1,0 +1,75 @@
+#pragma once
+// Steps that change or remove lines one at a time, run over a file or a pipe as it is read:
+// each line is cut, passed through the steps and written before the next block is read, so
+// memory stays at a few blocks whatever the file (past its longest line) and output starts
+// before input ends.
+//
+// The lines are those import finds: its line rules, its encoding. A regular file is told
+// GBK or UTF-8 by a first pass over all of it, as import reads it whole; a pipe or standard
+// input, which can be read only once, by its first block (4 MiB), as import tells it.
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "io/counted_reading.h"
+#include "io/line_reader.h"
+#include "platform/files.h"
+#include "spill/beyond_memory.h"
+
+namespace quorvan::spill {
+
+// One step of a chain.
+class LineStep {
+ public:
+  virtual ~LineStep() = default;
+  // The line after the step: the line itself, or its new text (good until the step's next
+  // call); nothing when the step removes it. Called from one thread.
+  virtual std::optional<TextView> apply(TextView line) = 0;
+};
+
+struct StreamOutcome {
+  enum class Kind {
+    Done,
+    ReadFailed,    // `read` says why; on standard output the lines before went out already
+    OutputFailed,  // an output returned false
+    OutOfMemory,   // step `failedStep` ran out of memory on a line
+  };
+  Kind kind = Kind::Done;
+  ReadOutcome read;              // the input as read: its non-empty lines, encoding, early stop
+  std::vector<int64_t> removed;  // by step: the lines it removed
+  size_t failedStep = 0;
+};
+
+class LineStream {
+ public:
+  // `seekable`: a regular file, which can be read twice.
+  LineStream(platform::InputFile& file, EncodingChoice choice, bool seekable)
+      : file_(file), choice_(choice), seekable_(seekable) {}
+
+  // Tells the input's encoding, before any line is cut; false when the input cannot be read
+  // (failure() says why).
+  bool tellEncoding();
+  const FileEncoding& encoding() const { return found_; }
+  const ReadOutcome& failure() const { return failure_; }
+
+  // Passes each non-empty line through `steps` in order. A line that passes every step goes
+  // to `kept`; a line that step `removedFrom` removes goes to `removed`. Both outputs (either
+  // may be null) begin with the byte order mark when the input had one, even with no line.
+  // Call once, after tellEncoding().
+  StreamOutcome run(std::span<LineStep* const> steps, size_t removedFrom, LineOutput* kept,
+                    LineOutput* removed, std::atomic<int32_t>& progress);
+
+ private:
+  platform::InputFile& file_;
+  EncodingChoice choice_;
+  bool seekable_;
+  EncodingChoice told_ = EncodingChoice::Auto;
+  FileEncoding found_;
+  ReadOutcome failure_;
+  std::optional<LineReader> reader_;
+};
+
+}  // namespace quorvan::spill
