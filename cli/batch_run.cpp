@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/headless_host.h"
 #include "cli/reference_pages.h"
+#include "cli/stream_run.h"
 #include "core/data_texts.h"
 #include "core/engine_state.h"
 #include "core/job_frame.h"
@@ -301,12 +302,17 @@ int openSinks(const BatchRequest& request, Console& console, Sinks& sinks) {
   return -1;
 }
 
-// A file larger than the budget, run through temporary files; the outputs take their places
-// once everything is written.
-int runSpilled(const BatchRequest& request, const MemoryPlan& plan, HeadlessHost& stepHost,
-               HeadlessHost& host, EngineState& state, Console& console, Sinks& sinks) {
-  const int status = runBeyondMemory(request, plan, stepHost, host, state, console, *sinks.result,
-                                     sinks.removed.get());
+// A file larger than the budget, run through temporary files, or steps that work line by line,
+// streamed; the outputs take their places once everything is written.
+int runSpilled(const BatchRequest& request, const MemoryPlan& plan,
+               const std::vector<std::unique_ptr<HeadlessHost>>& hosts, HeadlessHost& host,
+               EngineState& state, Console& console, Sinks& sinks) {
+  const int status =
+      plan.route == MemoryPlan::Route::Stream
+          ? runStreamed(request, request.input ? *request.input : standardInputName(), hosts, host,
+                        state, console, *sinks.result, sinks.removed.get())
+          : runBeyondMemory(request, plan, *hosts[0], host, state, console, *sinks.result,
+                            sinks.removed.get());
   for (LineSink* sink : sinks.all) {
     if (status != kOutputFailed && (status != kExitRan || sink->finish())) continue;
     if (!sink->hasFailed()) continue;
@@ -427,8 +433,8 @@ int run(const BatchRequest& request, Console& console) {
   EngineState state;
   HeadlessHost host(console);
   host.setDialogAnswers(request.input, request.output);
-  if (plan.route == MemoryPlan::Route::Spill)
-    return runSpilled(request, plan, *hosts[0], host, state, console, sinks);
+  if (plan.route == MemoryPlan::Route::Spill || plan.route == MemoryPlan::Route::Stream)
+    return runSpilled(request, plan, hosts, host, state, console, sinks);
   if (int status = importInput(request, host, state, console); status >= 0) return status;
   if (int status = runSteps(request, hosts, state, console); status >= 0) return status;
   return exportLists(sinks, state, console);

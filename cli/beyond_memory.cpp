@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cli/command_line.h"
+#include "cli/stream_run.h"
 #include "core/columns.h"
 #include "core/data_texts.h"
 #include "core/job_frame.h"
@@ -115,6 +116,15 @@ spill::SpillPlace placeOf(const BatchRequest& request, uint64_t budget) {
 
 MemoryPlan planMemory(const BatchRequest& request) {
   MemoryPlan plan;
+  // Reading a file while standard output appends to it would never end.
+  const bool streams = streamsLineByLine(request) &&
+                       !(request.input && platform::isStandardOutputFile(*request.input));
+  // Streaming is faster than the run in memory for these steps (README, "Streaming"), and
+  // starts output before input ends: it takes every such run, of any size.
+  if (streams) {
+    plan.route = MemoryPlan::Route::Stream;
+    return plan;
+  }
   // A pipe's size is not known, and opening it here could take its writer.
   if (!request.input || platform::isStream(*request.input)) return plan;
   platform::InputFile file;
@@ -146,7 +156,8 @@ std::string overBudgetMessage(const MemoryPlan& plan) {
   return utf8(gbk("注意：内存不足：这次运行约需 ") + spill::sizeText(plan.needed) +
               gbk(" 内存，预算只有 ") + spill::sizeText(plan.budget) +
               gbk("，数据未改变！只有单独一步的剔除重复、排序、文本对比剔除、列排序、打乱顺序或"
-                  "加入空行能超出内存运行；-S 可改变预算。"));
+                  "加入空行，或只由逐行处理的步骤（swap、delete-column、suffix、replace、format、"
+                  "generate、strip）组成的运行能超出内存运行；-S 可改变预算。"));
 }
 
 namespace {

@@ -15,6 +15,7 @@ struct MemoryPlan {
   enum class Route {
     InMemory,  // as always: the whole file in memory
     Spill,     // a lone step that can go through temporary files
+    Stream,    // steps that work line by line, block by block (cli/stream_run.h)
     Refuse,    // too large, and no way beyond memory: refused before any work
   };
   Route route = Route::InMemory;
@@ -25,8 +26,9 @@ struct MemoryPlan {
   Text orderRefusal;
 };
 
-// The way of the run: in memory when its estimated peak fits the budget (-S, or what the
-// machine can give now) or the input's size is not known beforehand (a pipe).
+// The way of the run. Steps that all work line by line stream, whatever the input; any other
+// run goes in memory when its estimated peak fits the budget (-S, or what the machine can give
+// now) or the input's size is not known beforehand (a pipe).
 MemoryPlan planMemory(const BatchRequest& request);
 
 // "注意：内存不足：..." naming what the run needs and the budget (UTF-8).

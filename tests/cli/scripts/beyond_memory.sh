@@ -94,12 +94,13 @@ expect_status 1 "$cli" -S 1M -T spill sort-column -d , --column 2 --numeric reco
   -o out.txt 2> order.err
 grep -q '行的次序要留在内存里，约需 .*，预算只有 1.0 MiB' order.err || fail "order: $(cat order.err)"
 
-# Anything else that does not fit is refused before work, naming both figures.
+# Anything else that does not fit is refused before work, naming both figures (steps that work
+# line by line stream instead: streaming.sh).
 printf 'old\r\n' > out.txt
 expect_status 1 "$cli" -S 64K dedupe then sort gbk.txt -o out.txt 2> refused.err
 grep -q '内存不足：这次运行约需 .* 内存，预算只有 64.0 KiB' refused.err ||
   fail "refusal: $(cat refused.err)"
-expect_status 1 "$cli" -S 64K swap -d , 1 2 gbk.txt -o out.txt 2> /dev/null
+expect_status 1 "$cli" -S 64K swap -d , 1 2 then sort gbk.txt -o out.txt 2> /dev/null
 same_bytes out.txt 'old\r\n'
 # A budget that is not a size.
 for size in 0 12X -5 101% K; do

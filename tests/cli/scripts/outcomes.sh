@@ -17,14 +17,16 @@ expect_status 1 "$cli" sort missing.txt -o none.txt 2> missing.err
 grep -q '注意：无法读取文件：' missing.err || fail "no word of the missing file"
 
 # Memory running short: every operation that runs out says so the same way and changes
-# nothing ("suffix" makes room for all its new texts first, "generate" runs out on the way).
+# nothing ("generate" runs out on one line of 200 M digits). A suffix that makes 500 MB of
+# 5,000 lines streams line by line and never holds them all.
 # (An address-space limit does not mix with a sanitizer's shadow memory.)
 if ! ldd "$cli" | grep -qE 'lib(a|t|ub)san'; then
   for i in $(seq 5000); do printf '%d,x\r\n' "$i"; done > many.txt
   suffix=$(head -c 100000 /dev/zero | tr '\0' s)
-  for op in suffix generate; do
+  (ulimit -v 400000; exec "$cli" -q suffix -d , --column 1 "$suffix" many.txt -o /dev/null) ||
+    fail "suffix did not stream within the limit"
+  for op in generate; do
     case $op in
-      suffix) args=(suffix -d , --column 1 "$suffix" many.txt) ;;
       generate) args=(generate -d , '\200000000\' in.txt) ;;
     esac
     (ulimit -v 400000; exec "$cli" "${args[@]}" -o big.txt) 2> memory.err
