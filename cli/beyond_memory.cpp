@@ -157,7 +157,7 @@ std::string overBudgetMessage(const MemoryPlan& plan) {
               gbk(" 内存，预算只有 ") + spill::sizeText(plan.budget) +
               gbk("，数据未改变！只有单独一步的剔除重复、排序、文本对比剔除、列排序、打乱顺序或"
                   "加入空行，或只由逐行处理的步骤（swap、delete-column、suffix、replace、format、"
-                  "generate、strip）组成的运行能超出内存运行；-S 可改变预算。"));
+                  "generate、filter、mobile、strip）组成的运行能超出内存运行；-S 可改变预算。"));
 }
 
 namespace {

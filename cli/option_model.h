@@ -42,7 +42,9 @@ inline constexpr RunOption kMemoryOption{
     "-S,--memory", "SIZE",
     "内存预算：字节数，可带 K、M、G 后缀，或 N% "
     "表示本机内存的百分比（默认：本机此刻能给出的内存减去 "
-    "20%）；放不下的剔除重复和排序改用临时文件，其他放不下的操作被拒绝"};
+    "20%）；逐行处理的步骤（swap、delete-column、suffix、replace、format、generate、filter、"
+    "mobile、strip）逐块流式处理，不受预算限制；放不下的剔除重复和排序改用临时文件，其他放不下的"
+    "操作被拒绝"};
 inline constexpr RunOption kTemporaryOption{"-T,--temporary-directory", "DIR",
                                             "临时文件写在 DIR 中（默认：$TMPDIR，没有时为 /tmp）"};
 inline constexpr const RunOption* kRunOptions[] = {

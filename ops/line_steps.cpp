@@ -5,8 +5,10 @@
 
 #include "core/line_list.h"
 #include "ops/column_edit.h"
+#include "ops/filter_lines.h"
 #include "ops/generate_column.h"
 #include "ops/line_removal.h"
+#include "ops/mobile_filter.h"
 #include "ops/replace_format.h"
 #include "ops/strip_characters.h"
 
@@ -50,6 +52,27 @@ class ScratchStep final : public spill::LineStep {
   Scratch scratch_;
 };
 
+// A step that keeps or removes each line as its per-line function says.
+template <class Settings, class Keeps>
+class RemovingStep final : public spill::LineStep {
+ public:
+  RemovingStep(Settings settings, Keeps keeps) : settings_(std::move(settings)), keeps_(keeps) {}
+
+  std::optional<TextView> apply(TextView line) override {
+    if (keeps_(settings_, line)) return line;
+    return std::nullopt;
+  }
+
+ private:
+  Settings settings_;
+  Keeps keeps_;
+};
+
+template <class Settings, class Keeps>
+std::unique_ptr<spill::LineStep> removingStep(Settings settings, Keeps keeps) {
+  return std::make_unique<RemovingStep<Settings, Keeps>>(std::move(settings), keeps);
+}
+
 template <class Settings, class Change>
 std::unique_ptr<spill::LineStep> arenaStep(Settings settings, Change change) {
   return std::make_unique<ArenaStep<Settings, Change>>(std::move(settings), change);
@@ -84,6 +107,8 @@ bool worksLineByLine(OperationKind kind) {
     case OperationKind::FormatLines:
     case OperationKind::GenerateColumn:
     case OperationKind::StripCharacters:
+    case OperationKind::FilterLines:
+    case OperationKind::FilterMobileNumbers:
       return true;
     default:
       return false;
@@ -132,6 +157,21 @@ std::unique_ptr<spill::LineStep> makeLineStep(const OperationDescriptor& operati
       return checked(readStripSettings(host, encoding), checkStripSettings, refusal, [](auto s) {
         return scratchStep<StripScratch>(std::move(s), [](auto&... a) { return stripLine(a...); });
       });
+    case OperationKind::FilterLines:
+      return checked(readFilterSettings(host, encoding), checkFilterSettings, refusal, [](auto s) {
+        return removingStep(std::move(s), [](auto&... a) { return filterKeepsLine(a...); });
+      });
+    case OperationKind::FilterMobileNumbers: {
+      MobileSettings settings = readMobileSettings(host, encoding);
+      std::optional<JobOutcome> refused = checkMobileSettings(settings);
+      if (!refused) refused = loadCarrierTable(job, settings);
+      if (refused) {
+        refusal = std::move(*refused);
+        return nullptr;
+      }
+      return removingStep(std::move(settings),
+                          [](auto&... a) { return mobileFilterKeepsLine(a...); });
+    }
     default:
       refusal = JobOutcome::refused(Text());
       return nullptr;

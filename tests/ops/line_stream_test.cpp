@@ -14,8 +14,10 @@
 #include "io/file_messages.h"
 #include "io/import_export.h"
 #include "ops/column_edit.h"
+#include "ops/filter_lines.h"
 #include "ops/generate_column.h"
 #include "ops/line_steps.h"
+#include "ops/mobile_filter.h"
 #include "ops/replace_format.h"
 #include "ops/strip_characters.h"
 #include "platform/gbk.h"
@@ -222,6 +224,13 @@ std::vector<std::vector<Step>> chains() {
   const Step sameColumns{&kSwapColumnsOperation,
                          {{d, ","}, {kSwapFirstColumnBox, "2"}, {kSwapSecondColumnBox, "2"}}};
   const Step noDelimiter{&kFormatLinesOperation, {}};
+  // Column 1 holds a digit; column 2 is shorter than 3 (form names of the filter's panel).
+  const Step digits{&kFilterLinesOperation, {{d, ","}, {"编辑框10", "1"}, {"选择框6", "1"}}};
+  const Step shorter{&kFilterLinesOperation,
+                     {{d, ","}, {"编辑框10", "2"}, {"选择框4", "1"}, {"编辑框12", "3"}}};
+  const Step mobile{&kFilterMobileNumbersOperation,
+                    {{d, ","}, {kMobileColumnBox, "1"}, {kKeepMobileBox, "1"}}};
+  const Step noColumn{&kFilterMobileNumbersOperation, {{d, ","}, {kKeepMobileBox, "1"}}};
   return {{swap},
           {remove},
           {suffix},
@@ -234,7 +243,14 @@ std::vector<std::vector<Step>> chains() {
           {noDelimiter},
           {replace, swap, format, strip, suffix, erase},
           {erase, remove, sameColumns, format},
-          {generate, remove, generate}};
+          {generate, remove, generate},
+          {digits},
+          {shorter},
+          {mobile},
+          // The removed lines are the last removing step's, as that step saw them.
+          {replace, shorter, swap, mobile, format},
+          {digits, erase, suffix},
+          {shorter, noColumn}};
 }
 
 class LineStreamTest : public ::testing::Test {

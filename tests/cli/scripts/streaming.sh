@@ -48,6 +48,10 @@ for input in gbk.txt utf8.txt odd.txt empty.txt; do
   same_run format -d , "$input"
   same_run generate -d , 生成 "$input"
   same_run strip -d , --column 1 --digits "$input"
+  same_run filter -d , --column 2 --shorter 3 "$input"
+  same_run mobile -d , --column 1 --keep mobile "$input"
+  same_run replace 张 章 then filter -d , --column 1 --has-digit then mobile -d , --column 2 \
+    --keep mobile then format -d , "$input"
   same_run -q replace 1 '' then swap -d , 2 1 then format -d , "$input"
   # Refused after the steps before it ran: their messages, then the refusal; nothing written.
   same_run replace 1 2 then swap -d , 2 2 then format -d , "$input"
@@ -97,4 +101,17 @@ if (ulimit -v 65536 && "$cli" -q replace , ';' then swap -d ';' 1 2 big.txt -o b
 else
   fail "the stream did not run under a 64 MiB limit"
 fi
+
+# Interrupted in the middle: the status of the signal, the old output as it was, no temporary
+# file beside it.
+mkdir target
+printf 'old\r\n' > target/out.txt
+env --default-signal "$cli" -q replace 1 2 big.txt -o target/out.txt & tool=$!
+sleep 0.5
+kill -s TERM "$tool"
+wait "$tool"
+status=$?
+[ "$status" = 143 ] || fail "interrupted stream exited with $status"
+same_bytes target/out.txt 'old\r\n'
+[ "$(ls -A target)" = out.txt ] || fail "left beside the output: $(ls -A target)"
 finish
