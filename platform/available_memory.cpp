@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <charconv>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/reasons.h"
 
@@ -102,17 +104,26 @@ MemorySources memorySources() {
     }
   }
 
-  for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+  // The address space counts what is mapped (the program, its libraries, reserved stacks), the
+  // data limit the heap and the other private writable mappings: both in pages in statm.
+  uint64_t pages[7] = {};
+  std::istringstream statm(fileText("/proc/self/statm"));
+  for (uint64_t& field : pages) statm >> field;
+  const auto pageSize = uint64_t(sysconf(_SC_PAGESIZE));
+  for (auto [resource, mapped] :
+       {std::pair(RLIMIT_AS, pages[0]), std::pair(RLIMIT_DATA, pages[5])}) {
     rlimit limit{};
-    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-      lower(sources.processLimit, uint64_t(limit.rlim_cur));
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) continue;
+    const auto bytes = uint64_t(limit.rlim_cur);
+    lower(sources.processLimit, bytes);
+    lower(sources.processLeft, bytes - std::min(bytes, mapped * pageSize));
   }
   return sources;
 }
 
 uint64_t budgetFrom(const MemorySources& sources) {
   std::optional<uint64_t> least;
-  for (const auto& source : {sources.available, sources.cgroupLeft, sources.processLimit}) {
+  for (const auto& source : {sources.available, sources.cgroupLeft, sources.processLeft}) {
     if (source) lower(least, *source);
   }
   return least ? *least / 5 * 4 : 0;

@@ -4,7 +4,8 @@
 // The budget of a run that may spill is the least of what the kernel says new work can use
 // without swapping (MemAvailable), what the process's cgroup still allows (v2 memory.max less
 // memory.current, or v1 memory.limit_in_bytes less memory.usage_in_bytes, at every level up to
-// the root) and the process's own limits (RLIMIT_AS, RLIMIT_DATA), less a fifth kept as headroom:
+// the root) and what the process's own limits (RLIMIT_AS, RLIMIT_DATA) leave beyond what it has
+// mapped already, less a fifth kept as headroom:
 // Linux overcommits, so going past it ends with the OOM killer rather than an allocation error.
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,7 @@ struct MemorySources {
   std::optional<uint64_t> cgroupLeft;    // the tightest cgroup's limit less its use
   std::optional<uint64_t> cgroupLimit;   // that cgroup's limit
   std::optional<uint64_t> processLimit;  // the lower of RLIMIT_AS and RLIMIT_DATA
+  std::optional<uint64_t> processLeft;   // what those limits leave beyond what is mapped now
 };
 
 // The sources as the system gives them now.
