@@ -8,6 +8,7 @@
 #include "core/columns.h"
 #include "core/data_texts.h"
 #include "core/job_frame.h"
+#include "core/memory_estimate.h"
 #include "core/random.h"
 #include "io/file_messages.h"
 #include "ops/column_sort.h"
@@ -22,10 +23,6 @@
 
 namespace quorvan::cli {
 namespace {
-
-// What an in-memory run holds beside the file's bytes: handles, the duplicate table or the
-// sort's second array, changed copies; about 2.2 to 2.8 times a file of short lines.
-constexpr uint64_t kBytesPerLine = 24;
 
 bool canSpill(const BatchRequest& request) {
   if (request.steps.size() != 1) return false;
@@ -69,30 +66,25 @@ std::optional<spill::Reordering> reorderingOf(const BatchStep& step) {
   }
 }
 
-// Lines in the file, from the share of line ends in its first megabyte.
-uint64_t estimatedLines(platform::InputFile& file) {
-  std::string start(size_t(1) << 20, '\0');
-  const int64_t got = file.read(start.data(), start.size());
-  if (got <= 0) return 0;
-  const auto ends = uint64_t(std::count(start.begin(), start.begin() + got, '\n'));
-  return (ends + 1) * uint64_t(file.size()) / uint64_t(got);
-}
-
-// The in-memory peak of holding a file: its bytes and the larger of them and 24 bytes a line.
-uint64_t heldInMemory(platform::InputFile& file, uint64_t lines) {
-  const auto size = uint64_t(file.size());
-  return size + std::max(size, lines * kBytesPerLine);
-}
-
-// A subtraction also holds its comparison file (a pipe's size is not known beforehand).
-uint64_t comparisonHeld(const BatchStep& step) {
+// The file a subtraction compares with (a pipe's size is not known beforehand: none).
+LinesSize comparisonRead(const BatchStep& step) {
   const OperationKind kind = step.operation->kind;
-  if (kind != OperationKind::SubtractFile && kind != OperationKind::SubtractFileByColumn) return 0;
+  if (kind != OperationKind::SubtractFile && kind != OperationKind::SubtractFileByColumn) return {};
   const std::optional<Text> path = settingOf(
       step, kind == OperationKind::SubtractFile ? kSubtractPathBox : kSubtractByColumnPathBox);
   platform::InputFile file;
-  if (!path || platform::isStream(*path) || !file.open(*path) || file.size() <= 0) return 0;
-  return heldInMemory(file, estimatedLines(file));
+  if (!path || platform::isStream(*path) || !file.open(*path) || file.size() <= 0) return {};
+  return fileLinesSize(file);
+}
+
+// The in-memory run's peak: the import, then its costliest step on lines the input's size,
+// with the file each step reads (`reads`, one per step).
+uint64_t runNeeds(const BatchRequest& request, LinesSize input,
+                  const std::vector<LinesSize>& reads) {
+  uint64_t step = 0;
+  for (size_t i = 0; i < request.steps.size(); ++i)
+    step = std::max(step, operationNeeds(request.steps[i].operation->kind, input, reads[i]));
+  return importNeeds(input) + step;
 }
 
 std::string utf8(TextView gbkText) { return platform::gbkToUtf8Lossy(gbkText); }
@@ -134,11 +126,12 @@ MemoryPlan planMemory(const BatchRequest& request) {
   // No budget known: the system said nothing, and the run goes as it always went.
   if (plan.budget == 0) return plan;
   const BatchStep& step = request.steps.front();
-  const uint64_t compared = request.steps.size() == 1 ? comparisonHeld(step) : 0;
+  std::vector<LinesSize> reads;
+  for (const BatchStep& each : request.steps) reads.push_back(comparisonRead(each));
   // Even a file of the shortest lines fits: no need to look at it.
-  if (size + size / 2 * kBytesPerLine + compared <= plan.budget) return plan;
-  const uint64_t lines = estimatedLines(file);
-  plan.needed = heldInMemory(file, lines) + compared;
+  if (runNeeds(request, mostLinesIn(size), reads) <= plan.budget) return plan;
+  const uint64_t lines = fileLinesSize(file).lines;
+  plan.needed = runNeeds(request, {size, lines}, reads);
   if (plan.needed <= plan.budget) return plan;
   plan.route = canSpill(request) ? MemoryPlan::Route::Spill : MemoryPlan::Route::Refuse;
   if (plan.route == MemoryPlan::Route::Spill) {

@@ -44,6 +44,7 @@
 #include "ui/edit_filters.h"
 #include "ui/links.h"
 #include "ui/list_items.h"
+#include "ui/memory_check.h"
 #include "ui/program_font.h"
 #include "ui/spaced_check_box.h"
 #include "ui/virtual_list.h"
@@ -181,6 +182,15 @@ class MainWindow::Side final : public WindowSide {
   std::optional<Text> chooseFile(const FileDialogRequest& request) override {
     std::optional<Text> chosen =
         window_.runFileDialog(request, std::exchange(window_.pendingImport_, std::nullopt));
+    // The file to import: refused here, before the job reads a byte or the undo history
+    // changes, when it would not fit; else the lines as they are become the step to undo.
+    if (chosen && !request.save) {
+      if (std::optional<QString> refusal = importRefusal(*chosen)) {
+        window_.refuse(*refusal);
+        return std::nullopt;
+      }
+      window_.keepUndo(StepKind::Replaces);
+    }
     // A job's dialog chooses the file to import or to export to.
     if (chosen) {
       const QString path = fromGbk(*chosen);
@@ -445,7 +455,6 @@ void MainWindow::buildMenu() {
 bool MainWindow::startFileJob(size_t index) {
   if (state_.gate.busy()) return false;
   const std::string_view button = fileJobTable()[index].button;
-  if (button == kImportButton) keepUndo(StepKind::Replaces);
   writing_ = button == kExportButton         ? Writing::Export
              : button == kRemovedLinesButton ? Writing::RemovedLines
                                              : Writing::Nothing;
@@ -462,6 +471,11 @@ void MainWindow::startOperation() {
     return side_->isChecked(operation->radio.formName);
   });
   if (checked != table.end()) {
+    // Before anything is kept or changed: a step that would not fit is not begun.
+    if (std::optional<QString> refusal = operationRefusal(**checked, state_.store, *host_)) {
+      refuse(*refusal);
+      return;
+    }
     if ((*checked)->kind == OperationKind::SplitExport) {
       if (!mayReplaceParts()) return;
       writing_ = Writing::Split;

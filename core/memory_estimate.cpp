@@ -1,0 +1,79 @@
+#include "core/memory_estimate.h"
+
+#include <algorithm>
+#include <string>
+
+namespace quorvan {
+namespace {
+
+constexpr uint64_t kHandle = sizeof(LineHandle);
+
+// An operation's cost: bytes a line, and whether it writes the texts anew.
+struct Cost {
+  uint64_t perLine = 0;
+  bool newTexts = false;
+};
+
+Cost costOf(OperationKind kind) {
+  switch (kind) {
+    case OperationKind::SortLines:
+    case OperationKind::AppendBlankLines:
+      return {kHandle};  // a second array of handles
+    case OperationKind::RemoveDuplicates:
+      return {12};  // the duplicate table's entries
+    case OperationKind::RemoveDuplicatesByColumn:
+      return {24};  // the keys and their table
+    case OperationKind::SwapColumns:
+    case OperationKind::DeleteColumn:
+    case OperationKind::ReplaceText:
+    case OperationKind::FormatLines:
+    case OperationKind::AppendSuffix:
+    case OperationKind::StripCharacters:
+      return {kHandle, true};
+    case OperationKind::GenerateColumn:
+      return {2 * kHandle, true};  // the generated text beside each line
+    case OperationKind::FilterLines:
+    case OperationKind::FilterMobileNumbers:
+    case OperationKind::ShuffleLines:
+      return {4};  // marks; lines move as handles, in place
+    case OperationKind::SubtractFile:
+      return {16};
+    case OperationKind::SubtractFileByColumn:
+    case OperationKind::SortByColumn:
+      return {56};  // keys, ranks and line numbers
+    case OperationKind::MergeFiles:
+      return {kHandle};  // the handle array growing to take the merged lines
+    case OperationKind::SplitExport:
+      return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+uint64_t importNeeds(LinesSize file) { return file.bytes + file.lines * kHandle; }
+
+uint64_t operationNeeds(OperationKind kind, LinesSize lines, LinesSize read) {
+  const Cost cost = costOf(kind);
+  // The files a step reads come in as an import's lines, and cost what the step's lines cost.
+  const uint64_t allLines = lines.lines + read.lines;
+  return (cost.newTexts ? lines.bytes : 0) + allLines * cost.perLine +
+         (read.bytes > 0 ? importNeeds(read) : 0);
+}
+
+LinesSize fileLinesSize(platform::InputFile& file) {
+  const auto size = uint64_t(std::max<int64_t>(file.size(), 0));
+  std::string start(size_t(1) << 20, '\0');
+  const int64_t got = size == 0 ? 0 : file.read(start.data(), start.size());
+  if (got <= 0) return {size, 0};
+  const auto ends = uint64_t(std::count(start.begin(), start.begin() + got, '\n'));
+  return {size, (ends + 1) * size / uint64_t(got)};
+}
+
+LinesSize linesSizeOf(const LineList& lines) {
+  uint64_t bytes = 0;
+  for (const LineHandle& line : lines) bytes += line.view().size();
+  return {bytes, uint64_t(lines.count())};
+}
+
+}  // namespace quorvan
