@@ -61,6 +61,7 @@ bool SpillFile::write(const char* bytes, size_t size, SpillError& error) {
 }
 
 bool SpillFile::rewind(SpillError& error) {
+  readBack_ = 0;
   if (lseek(fd_, 0, SEEK_SET) == 0) return true;
   error = systemError(errno);
   return false;
@@ -71,6 +72,7 @@ int64_t SpillFile::read(char* bytes, size_t size, SpillError& error) {
     const ssize_t done = platform::sysCalls().read(fd_, bytes, size);
     if (done < 0 && errno == EINTR) continue;
     if (done < 0) error = systemError(errno);
+    if (done > 0) readBack_ += uint64_t(done);
     return done;
   }
 }
@@ -137,8 +139,15 @@ bool RecordReader::varint(uint64_t& value) {
   return false;
 }
 
+RecordReader::Status RecordReader::end() {
+  if (failed_) return fail("临时文件无法读取");
+  // Shortened to a record's boundary, it would end cleanly, its last records lost.
+  if (file_->readBack() < file_->written()) return fail("临时文件被截短");
+  return Status::End;
+}
+
 RecordReader::Status RecordReader::text(TextView& bytes) {
-  if (!ensure(1)) return failed_ ? fail("临时文件无法读取") : Status::End;
+  if (!ensure(1)) return end();
   uint64_t size = 0;
   // A record cut short: the file was shortened by someone else.
   if (!varint(size) || !ensure(size_t(size))) return fail("临时文件被截短");
@@ -148,7 +157,7 @@ RecordReader::Status RecordReader::text(TextView& bytes) {
 }
 
 RecordReader::Status RecordReader::numberedText(uint64_t& number, TextView& bytes) {
-  if (!ensure(1)) return failed_ ? fail("临时文件无法读取") : Status::End;
+  if (!ensure(1)) return end();
   if (!varint(number)) return fail("临时文件被截短");
   const Status status = text(bytes);
   return status == Status::End ? fail("临时文件被截短") : status;

@@ -42,11 +42,15 @@ class SpillFile {
   // Up to `size` bytes: the count, 0 at the end, -1 on an error.
   int64_t read(char* bytes, size_t size, SpillError& error);
   uint64_t written() const { return written_; }
+  // Bytes read since the last rewind: all that was written once the end is reached, unless the
+  // file was shortened meanwhile.
+  uint64_t readBack() const { return readBack_; }
 
  private:
   explicit SpillFile(int fd) : fd_(fd) {}
   int fd_;
   uint64_t written_ = 0;
+  uint64_t readBack_ = 0;
 };
 
 // Buffered records into a spill file. A failed write is kept: later calls do nothing, and
@@ -102,6 +106,8 @@ class RecordReader {
   bool ensure(size_t size);
   bool varint(uint64_t& value);
   Status fail(const char* why);
+  // At the end of the file: End, or Failed when less came back than was written.
+  Status end();
 
   SpillFile* file_;
   std::string buffer_;

@@ -1,9 +1,13 @@
 #include "spill/beyond_memory.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "io/import_export.h"
 #include "ops/dedupe.h"
 #include "ops/sort_lines.h"
+#include "platform/syscalls.h"
 #include "tests/support/crc32.h"
 #include "tests/support/files.h"
 #include "tests/support/recording_host.h"
@@ -221,6 +226,63 @@ TEST_F(BeyondMemory, AFolderThatCannotTakeTheFilesIsNamed) {
     EXPECT_EQ(got.kind, SpillOutcome::Kind::SpillFailed);
     EXPECT_NE(got.message.find(missing.shownFolder), std::string::npos);
     EXPECT_FALSE(out.begun);
+  }
+}
+
+// Whether the descriptor is one of this process's spill files.
+bool isSpillFile(int fd) {
+  std::error_code error;
+  const std::filesystem::path target =
+      std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+  return !error && target.filename().string().starts_with("quorvan-spill-");
+}
+
+// Another process cuts every spill file of this one to nothing, through /proc, as the first of
+// them is read back: they were unlinked at once, but their descriptors still reach them.
+bool spillFilesCut = false;
+ssize_t readAfterAnotherProcessShortensTheSpillFiles(int fd, void* bytes, size_t size) {
+  if (!spillFilesCut && isSpillFile(fd)) {
+    spillFilesCut = true;
+    const std::string folder = "/proc/" + std::to_string(getpid()) + "/fd";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (error || target.find("/quorvan-spill-") == std::string::npos) continue;
+        const int spill = open(entry.path().c_str(), O_WRONLY);
+        if (spill >= 0 && ftruncate(spill, 0) == 0) close(spill);
+      }
+      _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+  }
+  return platform::realSysCalls().read(fd, bytes, size);
+}
+
+// Cut to a record's boundary, a spill file would end cleanly, its last records lost: the reader
+// counts what comes back against what was written, and the run fails naming the cause.
+TEST_F(BeyondMemory, ATemporaryFileShortenedByAnotherProcessFailsTheRun) {
+  const std::string path = dir.file("in.txt");
+  testing::writeFile(path, numbers(20000, 15000, 3, "\r\n"));
+  for (bool sort : {false, true}) {
+    SCOPED_TRACE(sort ? "sort" : "dedupe");
+    platform::InputFile file;
+    ASSERT_TRUE(file.open(path));
+    Collected out;
+    std::atomic<int32_t> progress{0};
+    spillFilesCut = false;
+    platform::sysCalls().read = readAfterAnotherProcessShortensTheSpillFiles;
+    const SpillOutcome got =
+        sort ? sortBeyondMemory(file, EncodingChoice::Auto, false, place(), out, progress)
+             : dedupeBeyondMemory(file, Text(path), EncodingChoice::Auto, {}, place(), out, nullptr,
+                                  progress);
+    platform::sysCalls() = platform::realSysCalls();
+    EXPECT_EQ(got.kind, SpillOutcome::Kind::SpillFailed);
+    EXPECT_NE(got.message.find(gbk("临时文件被截短")), std::string::npos) << got.message;
+    EXPECT_NE(got.message.find(Text(spillDir.path())), std::string::npos) << got.message;
+    EXPECT_LT(out.lines.size(), 20000u);
   }
 }
 

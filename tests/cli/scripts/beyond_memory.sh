@@ -135,6 +135,35 @@ status=$?
 # A fast machine may have finished first.
 printf 'old\r\n' > out.txt
 
+# A temporary file shortened by another process during the merge: exit 1, the cause named,
+# nothing left. The sorted lines go to a FIFO that nobody reads yet, so the tool stops in the
+# middle of its merge, its runs open, until the runs are cut through /proc.
+mkfifo sorted.fifo
+exec 3<> sorted.fifo
+"$cli" -q -S 256K -T spill sort big.txt > sorted.fifo 2> cut.err & tool=$!
+blocked=0
+for _ in $(seq 300); do
+  if ls -l /proc/$tool/fd 2> /dev/null | grep -q quorvan-spill &&
+      ! grep -qv '^[0-9]* ([^)]*) S' /proc/$tool/task/*/stat 2> /dev/null; then
+    blocked=$((blocked + 1))
+    [ $blocked -ge 5 ] && break
+  else
+    blocked=0
+  fi
+  sleep 0.1
+done
+for fd in /proc/$tool/fd/*; do
+  case "$(readlink "$fd")" in *quorvan-spill-*) truncate -s 0 "$fd" ;; esac
+done
+cat sorted.fifo > /dev/null 3<&- & reader=$!
+exec 3<&-
+wait "$tool"
+status=$?
+wait "$reader"
+[ "$status" = 1 ] || fail "spill file cut: exit status $status"
+grep -q '临时文件被截短' cut.err || fail "spill file cut: $(cat cut.err)"
+[ -z "$(ls -A spill)" ] || fail "spill file cut: left $(ls -A spill)"
+
 # A temporary folder that fills in the middle of a spill (a file-size limit: each run of about
 # 1 MiB is cut at 512 KiB): an error naming it, the old output as it was, nothing left.
 (ulimit -f 512 && "$cli" -S 4M -T spill sort big.txt -o out.txt 2> full.err; echo $? > full.status)
