@@ -34,6 +34,15 @@ enum class OperationKind {
   ShuffleLines,
 };
 
+// What a step does to the store, for what keeping it for undo costs.
+enum class StepKind {
+  Reorders,        // moves, drops or adds lines: the old handles are enough
+  Removes,         // the same, and replaces the removed lines
+  Rewrites,        // gives lines new texts: the old texts are kept too
+  Replaces,        // import: every old line would be freed
+  ChangesNothing,  // writes files only
+};
+
 struct OperationDescriptor {
   OperationKind kind{};
   RadioButton radio{};
@@ -46,6 +55,8 @@ struct OperationDescriptor {
   std::span<const CommandOption> options{};
   // The result goes into files the operation writes itself, not to the batch tool's output.
   bool writesItsOwnFiles = false;
+  // What the window keeps so that the step can be undone.
+  StepKind undo = StepKind::Reorders;
 };
 
 // A job started by its own button: "导入", "导出", "显示上一次被剔除数据".

@@ -11,35 +11,6 @@ constexpr size_t kMostSteps = 100;
 
 }  // namespace
 
-StepKind stepKindOf(OperationKind kind) {
-  switch (kind) {
-    case OperationKind::RemoveDuplicates:
-    case OperationKind::RemoveDuplicatesByColumn:
-    case OperationKind::FilterLines:
-    case OperationKind::FilterMobileNumbers:
-    case OperationKind::SubtractFile:
-    case OperationKind::SubtractFileByColumn:
-      return StepKind::Removes;
-    case OperationKind::SwapColumns:
-    case OperationKind::DeleteColumn:
-    case OperationKind::ReplaceText:
-    case OperationKind::FormatLines:
-    case OperationKind::AppendSuffix:
-    case OperationKind::GenerateColumn:
-    case OperationKind::StripCharacters:
-      return StepKind::Rewrites;
-    case OperationKind::SplitExport:
-      return StepKind::ChangesNothing;
-    case OperationKind::SortLines:
-    case OperationKind::SortByColumn:
-    case OperationKind::ShuffleLines:
-    case OperationKind::MergeFiles:
-    case OperationKind::AppendBlankLines:
-      break;
-  }
-  return StepKind::Reorders;
-}
-
 UndoHistory::UndoHistory(MemoryGauge availableMemory) : available_(std::move(availableMemory)) {}
 
 bool UndoHistory::recordBefore(const LineStore& store, StepKind kind) {

@@ -22,16 +22,6 @@
 
 namespace quorvan {
 
-// What a step does to the store, for what keeping it costs.
-enum class StepKind {
-  Reorders,        // moves, drops or adds lines: the old handles are enough
-  Removes,         // the same, and replaces the removed lines
-  Rewrites,        // gives lines new texts: the old texts are kept too
-  Replaces,        // import: every old line would be freed
-  ChangesNothing,  // writes files only
-};
-StepKind stepKindOf(OperationKind kind);
-
 class UndoHistory {
  public:
   // The bytes of memory the machine can give now.

@@ -321,6 +321,7 @@ const OperationDescriptor kSplitExportOperation{
               .body = SplitExport},
     .options = kSplitOptions,
     .writesItsOwnFiles = true,
+    .undo = StepKind::ChangesNothing,
 };
 
 }  // namespace quorvan

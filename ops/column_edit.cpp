@@ -198,6 +198,7 @@ const OperationDescriptor kSwapColumnsOperation{
     .command = "swap",
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = SwapColumns},
     .options = kSwapOptions,
+    .undo = StepKind::Rewrites,
 };
 
 const OperationDescriptor kDeleteColumnOperation{
@@ -207,6 +208,7 @@ const OperationDescriptor kDeleteColumnOperation{
     .command = "delete-column",
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = DeleteColumn},
     .options = kDeleteOptions,
+    .undo = StepKind::Rewrites,
 };
 
 const OperationDescriptor kAppendSuffixOperation{
@@ -216,6 +218,7 @@ const OperationDescriptor kAppendSuffixOperation{
     .command = "suffix",
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = AppendSuffix},
     .options = kSuffixOptions,
+    .undo = StepKind::Rewrites,
 };
 
 }  // namespace quorvan

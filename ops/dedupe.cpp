@@ -126,6 +126,7 @@ const OperationDescriptor kRemoveDuplicatesOperation{
     .panel = &kGeneralPanel,
     .command = "dedupe",
     .steps = {.frame = FrameKind::Job, .body = RemoveDuplicates},
+    .undo = StepKind::Removes,
 };
 
 const OperationDescriptor kRemoveDuplicatesByColumnOperation{
@@ -135,6 +136,7 @@ const OperationDescriptor kRemoveDuplicatesByColumnOperation{
     .command = "dedupe",
     .steps = {.frame = FrameKind::Job, .body = RemoveDuplicatesByColumn},
     .options = kByColumnOptions,
+    .undo = StepKind::Removes,
 };
 
 }  // namespace quorvan

@@ -234,6 +234,7 @@ const OperationDescriptor kFilterLinesOperation{
     .command = "filter",
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = FilterLines},
     .options = kOptions,
+    .undo = StepKind::Removes,
 };
 
 }  // namespace quorvan

@@ -152,6 +152,7 @@ const OperationDescriptor kFilterMobileNumbersOperation{
     .command = "mobile",
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = FilterMobileNumbers},
     .options = kOptions,
+    .undo = StepKind::Removes,
 };
 
 }  // namespace quorvan

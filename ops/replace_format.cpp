@@ -89,6 +89,7 @@ const OperationDescriptor kReplaceTextOperation{
     .command = "replace",
     .steps = {.frame = FrameKind::Job, .body = ReplaceText},
     .options = kReplaceOptions,
+    .undo = StepKind::Rewrites,
 };
 
 const OperationDescriptor kFormatLinesOperation{
@@ -97,6 +98,7 @@ const OperationDescriptor kFormatLinesOperation{
     .panel = &kGeneralPanel,
     .command = "format",
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = FormatLines},
+    .undo = StepKind::Rewrites,
 };
 
 }  // namespace quorvan

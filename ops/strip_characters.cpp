@@ -140,6 +140,7 @@ const OperationDescriptor kStripCharactersOperation{
     .command = "strip",
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = StripCharacters},
     .options = kOptions,
+    .undo = StepKind::Rewrites,
 };
 
 }  // namespace quorvan

@@ -289,6 +289,7 @@ const OperationDescriptor kSubtractFileOperation{
               .count = CountOnClose::RestoreIfEmptied,
               .body = SubtractFile},
     .options = kWholeLineOptions,
+    .undo = StepKind::Removes,
 };
 
 const OperationDescriptor kSubtractFileByColumnOperation{
@@ -301,6 +302,7 @@ const OperationDescriptor kSubtractFileByColumnOperation{
               .count = CountOnClose::RestoreIfEmptied,
               .body = SubtractFileByColumn},
     .options = kByColumnOptions,
+    .undo = StepKind::Removes,
 };
 
 }  // namespace quorvan

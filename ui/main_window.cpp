@@ -481,7 +481,7 @@ void MainWindow::startOperation() {
       writing_ = Writing::Split;
       writeTarget_ = control<QLineEdit>(kSplitFolderBox)->text();
     } else {
-      keepUndo(stepKindOf((*checked)->kind));
+      keepUndo((*checked)->undo);
     }
   }
   dispatchOperation(state_, *host_, table);
