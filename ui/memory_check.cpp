@@ -20,7 +20,7 @@ std::optional<QString> refusalIfOver(const QString& step, uint64_t needed, uint6
   if (budget == 0 || needed <= budget) return std::nullopt;
   return QStringLiteral(
              "注意：内存不足，数据未改变！\n%1约需 %2 内存，现在可用的只有 %3。\n"
-             "这样大的文件请用批处理工具 quorvan-cli 处理，它能超出内存剔除重复和排序。")
+             "这样大的文件请用批处理工具 quorvan-cli 处理，它能超出内存运行。")
       .arg(step, sizeText(needed), sizeText(budget));
 }
 
