@@ -39,6 +39,10 @@ constexpr uint64_t kCheapInsertionMoves = 3;
 // Gaps up to this many items: a row of the list (32 KiB) stays in the first caches.
 constexpr size_t kGapInCache = 4096;
 
+// Ranks are bucketed through groups of neighbouring ranks, at most 2^this many groups, when they
+// are more than that.
+constexpr unsigned kRankGroupBits = 10;
+
 // Keys with at most this many distinct texts are ranked from a table of those texts, which
 // stays in cache (1 MiB); past it sorting the keys costs less than the table's misses.
 constexpr size_t kFewDistinctTexts = size_t(1) << 16;
@@ -584,7 +588,11 @@ class ShellOrder {
 
   // Many chains and ranks: every element goes through the bucket of its rank, taken in position
   // order so that a bucket holds each chain's elements in the chain's order, then on to its place
-  // in its chain.
+  // in its chain. Many ranks are bucketed in two steps: first into groups of neighbouring ranks,
+  // few enough that the groups' write heads stay in cache, then each group (in cache) into the
+  // order of its ranks. One step straight into the ranks' buckets would write every element to a
+  // place anywhere in the list, a trip to memory each, which grows dearer as the list outgrows
+  // the caches and the pages the processor keeps track of.
   void sortByRankThenChain(size_t gap) {
     if (bucketStarts_.empty()) {
       bucketStarts_.assign(size_t(keys_.rankCount) + 1, 0);
@@ -592,8 +600,14 @@ class ShellOrder {
       for (size_t b = 1; b < bucketStarts_.size(); ++b) bucketStarts_[b] += bucketStarts_[b - 1];
     }
     if (!routed_) routed_ = freshItems<Routed>(n_);
+    const int lowBits = std::max(0, int(std::bit_width(keys_.rankCount - 1)) - int(kRankGroupBits));
+    const size_t groups = (size_t(keys_.rankCount - 1) >> lowBits) + 1;
+    std::vector<uint32_t> groupStarts(groups + 1);
+    for (size_t g = 0; g <= groups; ++g) {
+      groupStarts[g] = bucketStarts_[std::min(g << lowBits, size_t(keys_.rankCount))];
+    }
     // Both steps run on two halves at once, whose waits on memory overlap: the second half's
-    // lines of a bucket (or chain) go right after the first half's, which are counted first.
+    // lines of a group (or chain) go right after the first half's, which are counted first.
     // Counting the buckets costs about what it saves when keys have two lines or fewer.
     const size_t middle = 2 * size_t(keys_.rankCount) < n_ ? twoHalvesMiddle(n_) : n_;
     const auto onHalves = [&](auto&& work) {
@@ -604,33 +618,56 @@ class ShellOrder {
       }
     };
     std::vector<uint32_t> fill[2];
-    fill[0].assign(bucketStarts_.begin(), bucketStarts_.end() - 1);
+    fill[0].assign(groupStarts.begin(), groupStarts.end() - 1);
     if (middle < n_) {
       fill[1] = fill[0];
-      for (size_t p = 0; p < middle; ++p) ++fill[1][bucketOf(items_[p].rank)];
+      for (size_t p = 0; p < middle; ++p) ++fill[1][bucketOf(items_[p].rank) >> lowBits];
     }
     onHalves([&](size_t first, size_t last, int half) {
-      std::vector<uint32_t>& bucketFill = fill[half];
+      std::vector<uint32_t>& groupFill = fill[half];
       for (size_t p = first, chain = first % gap; p < last; ++p) {
         const Item item = items_[p];
-        routed_[bucketFill[bucketOf(item.rank)]++] = {item.rank, item.id, uint32_t(chain)};
+        routed_[groupFill[bucketOf(item.rank) >> lowBits]++] = {item.rank, item.id,
+                                                                uint32_t(chain)};
         if (++chain == gap) chain = 0;
       }
     });
-    // Into positions: the chains fill their rows at about the same pace, so the writes stay
-    // within a band of rows, where writes into chains laid out one after another would spread
-    // over the whole list.
+    // Into positions, in the order of the ranks (each thread taking whole groups): the chains
+    // fill their rows at about the same pace, so the writes stay within a band of rows, where
+    // writes into chains laid out one after another would spread over the whole list.
+    size_t middleGroup = groups;
+    if (middle < n_) {
+      middleGroup =
+          size_t(std::lower_bound(groupStarts.begin(), groupStarts.end() - 1, uint32_t(middle)) -
+                 groupStarts.begin());
+    }
     std::vector<uint32_t> rows[2];
     rows[0].assign(gap, 0);
     if (middle < n_) {
       rows[1] = rows[0];
-      for (size_t k = 0; k < middle; ++k) ++rows[1][routed_[k].chain];
+      for (size_t k = 0; k < groupStarts[middleGroup]; ++k) ++rows[1][routed_[k].chain];
     }
-    onHalves([&](size_t first, size_t last, int half) {
+    if (lowBits > 0 && !spare_) spare_ = freshItems<Item>(n_);
+    // Where each element of a group stands in the order of the ranks (spare_ is free between
+    // passes), found from the ranks' own bucket starts.
+    auto* ranked = reinterpret_cast<uint32_t*>(spare_.get());
+    std::vector<uint32_t> bucketFill;
+    if (lowBits > 0) bucketFill.assign(bucketStarts_.begin(), bucketStarts_.end() - 1);
+    onHalves([&](size_t, size_t, int half) {
       std::vector<uint32_t>& chainRows = rows[half];
-      for (size_t k = first; k < last; ++k) {
-        const Routed r = routed_[k];
-        items_[r.chain + size_t(chainRows[r.chain]++) * gap] = {r.rank, r.id};
+      const size_t firstGroup = half == 0 ? 0 : middleGroup;
+      const size_t lastGroup = half == 0 && middle < n_ ? middleGroup : groups;
+      for (size_t g = firstGroup; g < lastGroup; ++g) {
+        const uint32_t begin = groupStarts[g];
+        const uint32_t end = groupStarts[g + 1];
+        if (lowBits > 0) {
+          for (uint32_t k = begin; k < end; ++k)
+            ranked[bucketFill[bucketOf(routed_[k].rank)]++] = k;
+        }
+        for (uint32_t k = begin; k < end; ++k) {
+          const Routed r = routed_[lowBits > 0 ? ranked[k] : k];
+          items_[r.chain + size_t(chainRows[r.chain]++) * gap] = {r.rank, r.id};
+        }
       }
     });
   }
