@@ -168,42 +168,42 @@ struct StepSettings {
 
 StepSettings settingsOf(const OperationDescriptor& entry, HeadlessHost& host, Encoding encoding) {
   StepSettings settings;
-  const Text gbkDelimiter = dataText(host, kDelimiterBoxName, Encoding::Gbk);
-  const Text utf8Delimiter = dataText(host, kDelimiterBoxName, Encoding::Utf8);
-  const bool noDelimiter = (encoding == Encoding::Gbk ? gbkDelimiter : utf8Delimiter).empty();
-  const auto refuse = [&settings](JobOutcome outcome) {
-    settings.refusal = std::move(outcome);
+  // The file's encoding is known: its delimiter stands for both.
+  const auto refuse = [&settings](std::optional<JobOutcome> refusal) {
+    if (!refusal) return;
+    settings.refusal = std::move(*refusal);
     settings.refused = true;
   };
+  const auto subtract = [&](const SubtractSettings& typed) {
+    settings.subtract = {typed.comparePath, typed.sourceColumn, typed.compareColumn,
+                         typed.delimiter, typed.delimiter};
+  };
   switch (entry.kind) {
-    case OperationKind::RemoveDuplicatesByColumn:
-      settings.dedupe = {integerInBox(host, kDedupeColumnBoxName), gbkDelimiter, utf8Delimiter};
-      if (settings.dedupe.column < 1 || noDelimiter)
-        refuse(JobOutcome::refused(noDelimiterOrBadColumnMessage()));
+    case OperationKind::RemoveDuplicatesByColumn: {
+      const DedupeByColumnSettings typed = readDedupeByColumnSettings(host, encoding);
+      settings.dedupe = {typed.column, typed.delimiter, typed.delimiter};
+      refuse(checkDedupeByColumnSettings(typed));
       break;
-    case OperationKind::SubtractFile:
-      settings.subtract.comparePath = host.controlText(kSubtractPathBox);
-      if (!platform::fileExists(settings.subtract.comparePath))
-        refuse(JobOutcome::refusedSilently(gbk("注意：没有对比文件！")));
+    }
+    case OperationKind::SubtractFile: {
+      const SubtractSettings typed = readSubtractSettings(host, encoding);
+      subtract(typed);
+      refuse(checkSubtractSettings(typed));
       break;
-    case OperationKind::SubtractFileByColumn:
-      settings.subtract = {
-          host.controlText(kSubtractByColumnPathBox), integerInBox(host, kSubtractSourceColumnBox),
-          integerInBox(host, kSubtractCompareColumnBox), gbkDelimiter, utf8Delimiter};
-      if (!platform::fileExists(settings.subtract.comparePath) ||
-          settings.subtract.sourceColumn < 1 || settings.subtract.compareColumn < 1 || noDelimiter)
-        refuse(JobOutcome::refused(noDelimiterOrBadColumnMessage()));
+    }
+    case OperationKind::SubtractFileByColumn: {
+      const SubtractSettings typed = readSubtractByColumnSettings(host, encoding);
+      subtract(typed);
+      refuse(checkSubtractByColumnSettings(typed));
       break;
-    case OperationKind::SortByColumn:
-      settings.columnSort = {integerInBox(host, kColumnSortColumnBox),
-                             gbkDelimiter,
-                             utf8Delimiter,
-                             host.isChecked(kColumnSortNumericBox),
-                             host.isChecked(kColumnSortDescendingBox),
-                             compareNumbers};
-      if (settings.columnSort.column < 1 || noDelimiter)
-        refuse(JobOutcome::refused(noDelimiterOrBadColumnMessage()));
+    }
+    case OperationKind::SortByColumn: {
+      const ColumnSortSettings typed = readColumnSortSettings(host, encoding);
+      settings.columnSort = {typed.column,  typed.delimiter,  typed.delimiter,
+                             typed.numeric, typed.descending, compareNumbers};
+      refuse(checkColumnSortSettings(typed));
       break;
+    }
     case OperationKind::AppendBlankLines:
       settings.blankCount = host.controlText(kBlankLineCountBox);
       if (settings.blankCount.empty()) refuse(JobOutcome::refusedSilently(gbk("注意：没有行数！")));
