@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 
 #include "core/columns.h"
@@ -8,7 +7,6 @@
 #include "core/numbers.h"
 #include "core/progress.h"
 #include "core/shell_order.h"
-#include "core/shell_sort.h"
 #include "spill/beyond_memory.h"
 #include "spill/input_passes.h"
 #include "spill/key_ranks.h"
@@ -23,36 +21,6 @@ SpillOutcome readFailed(std::string reason) {
   outcome.read.kind = ReadOutcome::Kind::Failed;
   outcome.read.reason = std::move(reason);
   return outcome;
-}
-
-// The engine's order of numbers: from their ranks, or step by step should one be NaN (which
-// toNumber never reads, but which compares as no order does).
-std::vector<uint32_t> numberOrder(std::vector<double>& values, const ColumnSortKey& key,
-                                  std::atomic<int32_t>& progress) {
-  if (std::none_of(values.begin(), values.end(), [](double v) { return std::isnan(v); }))
-    return numberShellSortOrder(values, key.compare, key.descending, &progress, 40, 60);
-  std::vector<uint32_t> order(values.size());
-  std::iota(order.begin(), order.end(), 0u);
-  uint32_t pivot = 0;
-  shellSort(
-      int32_t(order.size()),
-      [&](SortRequest request, int32_t index, int32_t source) {
-        uint32_t& at = order[size_t(index) - 1];
-        switch (request) {
-          case SortRequest::SaveToPivot:
-          case SortRequest::StorePivot:
-            std::swap(pivot, at);
-            return 0;
-          case SortRequest::MoveElement:
-            std::swap(at, order[size_t(source) - 1]);
-            return 0;
-          case SortRequest::ComparePivot:
-            return key.compare(values[pivot], values[at]);
-        }
-        return 0;
-      },
-      key.descending);
-  return order;
 }
 
 }  // namespace
@@ -138,7 +106,7 @@ SpillOutcome sortByColumnBeyondMemory(platform::InputFile& file, TextView path,
 
   std::vector<uint32_t> order;
   if (key.numeric) {
-    order = numberOrder(values, key, progress);
+    order = numberShellSortOrder(values, key.compare, key.descending, &progress, 40, 60);
     std::vector<double>().swap(values);
   } else if (!ranks.engineOrder(key.descending, order, progress, 40, 60)) {
     outcome.kind = SpillOutcome::Kind::SpillFailed;
