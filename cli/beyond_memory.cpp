@@ -161,7 +161,7 @@ struct StepSettings {
   spill::DedupeKey dedupe;
   spill::SubtractKey subtract;
   spill::ColumnSortKey columnSort;
-  Text blankCount;
+  BlankLinesSettings blank;
   JobOutcome refusal;
   bool refused = false;
 };
@@ -205,8 +205,8 @@ StepSettings settingsOf(const OperationDescriptor& entry, HeadlessHost& host, En
       break;
     }
     case OperationKind::AppendBlankLines:
-      settings.blankCount = host.controlText(kBlankLineCountBox);
-      if (settings.blankCount.empty()) refuse(JobOutcome::refusedSilently(gbk("注意：没有行数！")));
+      settings.blank = readBlankLinesSettings(host);
+      refuse(checkBlankLinesSettings(settings.blank));
       break;
     default:
       break;
@@ -275,7 +275,7 @@ int runBeyondMemory(const BatchRequest& request, const MemoryPlan& plan, Headles
   } else {
     switch (entry.kind) {
       case OperationKind::SortLines:
-        outcome = spill::sortBeyondMemory(file, told, stepHost.isChecked(kDescendingBoxName), place,
+        outcome = spill::sortBeyondMemory(file, told, readSortSettings(stepHost).descending, place,
                                           kept, progress);
         nothingRemoved();
         break;
@@ -296,8 +296,8 @@ int runBeyondMemory(const BatchRequest& request, const MemoryPlan& plan, Headles
         nothingRemoved();
         break;
       case OperationKind::AppendBlankLines:
-        outcome = spill::appendBlankBeyondMemory(
-            file, told, toInt(settings.blankCount, Encoding::Gbk), kept, progress);
+        outcome =
+            spill::appendBlankBeyondMemory(file, told, *settings.blank.change, kept, progress);
         nothingRemoved();
         break;
       default:
@@ -357,7 +357,7 @@ int runBeyondMemory(const BatchRequest& request, const MemoryPlan& plan, Headles
       if (outcome.kind == spill::SpillOutcome::Kind::Refused) {
         return closeStep(
             step,
-            toInt(settings.blankCount, Encoding::Gbk) < 0
+            *settings.blank.change < 0
                 ? JobOutcome::refusedSilently(gbk("注意：要去掉的行数多于现有的行数！"))
                 : JobOutcome::refused(gbk("注意：行数太多，超出了最多 ") +
                                       numberToText(LineList::kMaxLines) + gbk(" 行！")),
