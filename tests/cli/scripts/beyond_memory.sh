@@ -84,7 +84,7 @@ for input in records.txt records8.txt; do
 done
 same_run blank -200000 records.txt
 same_run sort-column -d , --column 0 records.txt
-"$cli" -S 6M -T spill shuffle records.txt -o shuffled.txt 2> /dev/null || fail "shuffle beyond memory"
+"$cli" -S 2M -T spill shuffle records.txt -o shuffled.txt 2> /dev/null || fail "shuffle beyond memory"
 cmp -s <(sort records.txt) <(sort shuffled.txt) || fail "shuffle beyond memory lost or changed lines"
 cmp -s records.txt shuffled.txt && fail "shuffle beyond memory left the order"
 [ -z "$(ls -A spill)" ] || fail "shuffle: left in the temporary folder: $(ls -A spill)"
