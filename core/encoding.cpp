@@ -1,12 +1,6 @@
 #include "core/encoding.h"
 
-#include <cstdint>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "core/utf8_check.h"
 #include "platform/gbk.h"
 
 namespace quorvan {
@@ -41,40 +35,18 @@ bool startsACutSequence(TextView rest) {
 }  // namespace
 
 bool holdsUtf8(TextView bytes, bool cutAtEnd) {
-  bool longer = false;
-  size_t pos = 0;
-  const size_t size = bytes.size();
-  while (pos < size) {
-    // Runs of ASCII are the common case in every file: 32 bytes at a time, since a file of
-    // ASCII only is looked at whole.
-#if defined(__SSE2__)
-    if (size - pos >= 32) {
-      const auto* at = reinterpret_cast<const __m128i*>(bytes.data() + pos);
-      const __m128i both = _mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
-      if (_mm_movemask_epi8(both) == 0) {
-        pos += 32;
-        continue;
-      }
+  size_t end = bytes.size();
+  if (cutAtEnd) {
+    // A sequence cut off by the end starts at the last byte, among the last three, that is not
+    // a continuation byte.
+    for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+      if ((static_cast<unsigned char>(bytes[bytes.size() - back]) & 0xC0) == 0x80) continue;
+      if (startsACutSequence(bytes.substr(bytes.size() - back))) end = bytes.size() - back;
+      break;
     }
-#endif
-    if (size - pos >= 8) {
-      uint64_t word;
-      std::memcpy(&word, bytes.data() + pos, 8);
-      if ((word & 0x8080808080808080u) == 0) {
-        pos += 8;
-        continue;
-      }
-    }
-    if (!isLeadByte(static_cast<unsigned char>(bytes[pos]))) {
-      ++pos;
-      continue;
-    }
-    const size_t n = utf8SequenceLength(bytes, pos);
-    if (n == 1) return cutAtEnd && startsACutSequence(bytes.substr(pos));
-    longer = true;
-    pos += n;
   }
-  return longer;
+  const Utf8Check check = checkUtf8(bytes.substr(0, end));
+  return check.valid && (check.nonAscii || end < bytes.size());
 }
 
 FileEncoding detectEncoding(TextView bytes, bool whole, EncodingChoice choice) {
