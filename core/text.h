@@ -111,6 +111,11 @@ inline size_t nextStop(TextView t, size_t pos, char first) {
 template <class Walk>
 size_t findAtBoundary(TextView t, TextView part, size_t pos, Walk walk) {
   const char first = part[0];
+  // The UTF-8 walk steps over continuation bytes (0x80 to 0xBF) only: every other byte starts a
+  // character, and a part that begins with one is found wherever it stands.
+  if constexpr (Walk::encoding == Encoding::Utf8) {
+    if ((static_cast<unsigned char>(first) & 0xC0) != 0x80) return t.find(part, pos);
+  }
   while (t.size() - pos >= part.size()) {
     // At a lead byte there is nothing to jump over: text of double-byte characters walks on.
     if (!isLeadByte(static_cast<unsigned char>(t[pos]))) {

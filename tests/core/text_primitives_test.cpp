@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/support/char_from_code.h"
 
 namespace quorvan {
@@ -46,6 +48,29 @@ TEST(FindText, FindsAtCharacterBoundariesOnly) {
   EXPECT_EQ(findText("ABC", "b", Encoding::Gbk), -1);
   EXPECT_EQ(findText("\x81\x5C\\", "\\", Encoding::Gbk), 3);
   EXPECT_EQ(findText("a", "ab", Encoding::Gbk), -1);
+}
+
+// UTF-8 parts are found by a plain search unless they begin with a continuation byte; the
+// answer is the one the character walk gives, stray and cut bytes included.
+TEST(FindText, Utf8SearchAgreesWithTheCharacterWalk) {
+  const auto walked = [](TextView t, TextView part) -> size_t {
+    for (size_t pos = 0; t.size() - pos >= part.size(); pos += Utf8Walk::length(t, pos)) {
+      if (t.substr(pos, part.size()) == part) return pos;
+    }
+    return TextView::npos;
+  };
+  const Pieces pieces = {"a",    ",",        "\xE4\xB8\xAD",     "\xE4\xB8", "\xB8",
+                         "\xAD", "\xC3\xB6", "\xF0\x9F\x98\x80", "\xFF",     "\xED\xA0\x80"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 20000; ++round) {
+    std::string t;
+    for (size_t n = random() % 12; n > 0; --n) t += pieces[random() % pieces.size()];
+    std::string part;
+    for (size_t n = 1 + random() % 2; n > 0; --n) part += pieces[random() % pieces.size()];
+    if (random() % 2 == 0 && part.size() > 1) part = part.substr(random() % part.size());
+    ASSERT_EQ(findAtBoundary(t, part, 0, Utf8Walk{}), walked(t, part))
+        << ::testing::PrintToString(t) << " " << ::testing::PrintToString(part);
+  }
 }
 
 TEST(TextCuts, CountPlainBytes) {
