@@ -280,6 +280,7 @@ struct Sinks {
   std::unique_ptr<LineSink> result;
   std::unique_ptr<LineSink> removed;
   std::vector<LineSink*> all;
+  bool written = false;  // every list written and finished, waiting for its rename
 };
 
 int openSinks(const BatchRequest& request, Console& console, Sinks& sinks) {
@@ -352,10 +353,30 @@ int importInput(const BatchRequest& request, HeadlessHost& host, EngineState& st
   return -1;
 }
 
+// "导出" (and "显示上一次被剔除数据"): every file finished before any takes its place.
+int writeLists(Sinks& sinks, EngineState& state, Console& console) {
+  state.store.setProgress(0);
+  console.beginPhase(fileJobCaption(kExportSteps), state.store.progressPercent);
+  for (LineSink* sink : sinks.all) {
+    const LineList& lines =
+        sink == sinks.removed.get() ? state.store.removedLines : state.store.workingLines;
+    if (!sink->write(lines, state.store.byteOrderMark, state.store.progressPercent) ||
+        !sink->finish()) {
+      console.endPhase();
+      if (sink->readerGone()) return kExitReaderGone;
+      printError(console, sink->message());
+      return kExitFileError;
+    }
+  }
+  console.endPhase();
+  sinks.written = true;
+  return -1;
+}
+
 // Each step as "开始处理" runs it, on the lines the step before left; removing steps replace
 // the removed lines, so the last of them is what --removed gets.
 int runSteps(const BatchRequest& request, std::vector<std::unique_ptr<HeadlessHost>>& hosts,
-             EngineState& state, Console& console) {
+             EngineState& state, Console& console, Sinks& sinks) {
   for (size_t i = 0; i < request.steps.size(); ++i) {
     const OperationDescriptor& entry = *request.steps[i].operation;
     // Each phase's bar starts empty, not at the last phase's 100.
@@ -370,6 +391,16 @@ int runSteps(const BatchRequest& request, std::vector<std::unique_ptr<HeadlessHo
       if (int status = checkSplitParts(request, *hosts[i], state, console); status >= 0) {
         console.endPhase();
         return status;
+      }
+      // Its files take their place within the step, and from then on the run finishes: the
+      // removed lines' file (the step leaves those lines as they are) is written before, so
+      // that only its rename is left after the step's files. (Standard output is written after
+      // the step, so that nothing reaches it when the step fails.)
+      if (request.removed) {
+        console.endPhase();
+        if (const int status = writeLists(sinks, state, console); status >= 0) return status;
+        state.store.setProgress(0);
+        console.beginPhase(entry.radio.caption, state.store.progressPercent);
       }
     }
     JobOutcome outcome;
@@ -388,22 +419,11 @@ int runSteps(const BatchRequest& request, std::vector<std::unique_ptr<HeadlessHo
   return -1;
 }
 
-// "导出" (and "显示上一次被剔除数据"): every file finished before any takes its place.
+// The lists written (unless a step had them written before it), then published.
 int exportLists(Sinks& sinks, EngineState& state, Console& console) {
-  state.store.setProgress(0);
-  console.beginPhase(fileJobCaption(kExportSteps), state.store.progressPercent);
-  for (LineSink* sink : sinks.all) {
-    const LineList& lines =
-        sink == sinks.removed.get() ? state.store.removedLines : state.store.workingLines;
-    if (!sink->write(lines, state.store.byteOrderMark, state.store.progressPercent) ||
-        !sink->finish()) {
-      console.endPhase();
-      if (sink->readerGone()) return kExitReaderGone;
-      printError(console, sink->message());
-      return kExitFileError;
-    }
+  if (!sinks.written) {
+    if (const int status = writeLists(sinks, state, console); status >= 0) return status;
   }
-  console.endPhase();
   return publishAll(sinks.all, console);
 }
 
@@ -436,7 +456,7 @@ int run(const BatchRequest& request, Console& console) {
   if (plan.route == MemoryPlan::Route::Spill || plan.route == MemoryPlan::Route::Stream)
     return runSpilled(request, plan, hosts, host, state, console, sinks);
   if (int status = importInput(request, host, state, console); status >= 0) return status;
-  if (int status = runSteps(request, hosts, state, console); status >= 0) return status;
+  if (int status = runSteps(request, hosts, state, console, sinks); status >= 0) return status;
   return exportLists(sinks, state, console);
 }
 

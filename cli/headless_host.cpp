@@ -1,6 +1,7 @@
 #include "cli/headless_host.h"
 
 #include "platform/gbk.h"
+#include "platform/interrupts.h"
 
 namespace quorvan::cli {
 
@@ -49,5 +50,7 @@ void HeadlessHost::showMessage(TextView text, MessageIcon icon) {
 std::optional<Text> HeadlessHost::chooseFile(const FileDialogRequest& request) {
   return request.save ? saveAnswer_ : openAnswer_;
 }
+
+void HeadlessHost::filesTakeTheirPlace() { platform::finishDespiteInterrupts(); }
 
 }  // namespace quorvan::cli

@@ -44,6 +44,7 @@ class HeadlessHost : public JobHost {
   void setItemCount(int32_t) override {}
   void showMessage(TextView text, MessageIcon icon) override;
   std::optional<Text> chooseFile(const FileDialogRequest& request) override;
+  void filesTakeTheirPlace() override;
 
  private:
   Console& console_;

@@ -68,6 +68,10 @@ class JobHost {
   // jobs running so that it can wait for the last one before it goes away.
   virtual void jobBegins() {}
   virtual void jobEnds() {}
+  // A job that writes its own files is about to put the first of them in place (called inside
+  // the section that publishes them). The batch tool lets no signal end the run from here on, so
+  // that its status says what the files hold.
+  virtual void filesTakeTheirPlace() {}
 };
 
 }  // namespace quorvan

@@ -230,6 +230,7 @@ JobOutcome splitExport(Job& job, const SplitSettings& settings) {
     // All parts or none: a rename that fails puts back the files of the parts before it, and
     // no signal comes between the renames.
     platform::PublishingSection section;
+    if (failedPath.empty()) job.host.filesTakeTheirPlace();
     for (int32_t part = 1; part <= parts && failedPath.empty(); ++part) {
       platform::AtomicFileWriter& writer = *finished[size_t(part) - 1];
       if (!writer.publishKeepingOld()) {

@@ -36,7 +36,16 @@ class TemporaryRegistry {
   }
 
   static void onSignal(int signal) {
-    if (!finishing_.load(std::memory_order_relaxed)) end(128 + signal);
+    if (finishing_.load(std::memory_order_relaxed)) return;
+    while (locked_.test_and_set(std::memory_order_acquire)) {
+    }
+    // The handler may have waited for a publishing section on another thread that began to put
+    // the run's files in place: then the run finishes.
+    if (finishing_.load(std::memory_order_relaxed)) {
+      locked_.clear(std::memory_order_release);
+      return;
+    }
+    removeAllAndExit(128 + signal);
   }
   static void finish() { finishing_.store(true, std::memory_order_relaxed); }
 
@@ -45,11 +54,16 @@ class TemporaryRegistry {
     // name changes after this point.
     while (locked_.test_and_set(std::memory_order_acquire)) {
     }
+    removeAllAndExit(status);
+  }
+
+ private:
+  // With the lock held for good.
+  [[noreturn]] static void removeAllAndExit(int status) {
     for (const TemporaryName* name = first_; name; name = name->next_) unlink(name->path_.c_str());
     _exit(status);
   }
 
- private:
   static inline std::atomic_flag locked_ = ATOMIC_FLAG_INIT;
   static inline TemporaryName* first_ = nullptr;
   static inline std::atomic<bool> finishing_ = false;

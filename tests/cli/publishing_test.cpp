@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/batch_run.h"
 #include "platform/interrupts.h"
@@ -58,6 +59,47 @@ TEST(BatchPublishing, ASignalAtAPublishingRenameFinishesTheRun) {
     EXPECT_EQ(exitStatusOf(child), 0);
     EXPECT_EQ(readFile(dir.file("out.txt")), "a\r\nb\r\n");
     EXPECT_EQ(readFile(dir.file("removed.txt")), "a\r\n");
+  }
+}
+
+// A chain ending in split with --removed: the parts take their places inside the split step,
+// the removed lines' file after it. A signal at any rename leaves either every file new and
+// status 0, or every file old and the status of the signal.
+TEST(BatchPublishing, ASignalWhileSplitPublishesLeavesAllOrNothing) {
+  for (int at = 1; at <= 6; ++at) {
+    SCOPED_TRACE(at);
+    TempDir dir;
+    writeFile(dir.file("in.txt"), "a\r\nb\r\na\r\nc\r\n");
+    for (const char* name : {"1_in.txt", "2_in.txt", "removed.txt"})
+      writeFile(dir.file(name), "old\r\n");
+    signalAtRename = at;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, SIG_DFL);
+      platform::removeTemporariesOnSignal();
+      platform::sysCalls().rename = [](const char* from, const char* to) {
+        static int renames = 0;
+        const int result = platform::realSysCalls().rename(from, to);
+        if (++renames == signalAtRename) raise(SIGTERM);
+        return result;
+      };
+      const std::string in = dir.file("in.txt"), folder = dir.file(""),
+                        removed = dir.file("removed.txt");
+      const char* argv[] = {"quorvan-cli",  "-q",       "dedupe",    "then",         "split", "2",
+                            folder.c_str(), in.c_str(), "--removed", removed.c_str()};
+      _exit(cli::runCommandLine(10, argv));
+    }
+    const int status = exitStatusOf(child);
+    const std::vector<std::string> files = {readFile(dir.file("1_in.txt")),
+                                            readFile(dir.file("2_in.txt")),
+                                            readFile(dir.file("removed.txt"))};
+    if (status == 0) {
+      EXPECT_EQ(files, (std::vector<std::string>{"a\r\n", "b\r\nc\r\n", "a\r\n"}));
+    } else {
+      EXPECT_EQ(status, 128 + SIGTERM);
+      EXPECT_EQ(files, (std::vector<std::string>{"old\r\n", "old\r\n", "old\r\n"}));
+    }
   }
 }
 
