@@ -26,16 +26,16 @@ struct BatchStep {
 struct BatchRequest {
   // In the order they run, each on the lines the one before left; at least one.
   std::vector<BatchStep> steps;
-  std::optional<Text> input;    // GBK path; nothing: standard input
-  std::optional<Text> output;   // GBK path; nothing: standard output
-  std::optional<Text> removed;  // GBK path of the removed lines; nothing: not written
+  std::optional<Text> input;    // the system's bytes; nothing: standard input
+  std::optional<Text> output;   // the system's bytes; nothing: standard output
+  std::optional<Text> removed;  // the removed lines' file, the system's bytes; nothing: not written
   // `--removed -`: the removed lines go to standard output, which the result then leaves free.
   bool removedToStandardOutput = false;
   EncodingChoice encoding = EncodingChoice::Auto;  // of the input, and so of what is written
   bool quiet = false;
   std::optional<bool> progress;         // nothing: shown when standard error is a terminal
   std::optional<uint64_t> memory;       // bytes; nothing: what the machine can give now
-  std::optional<Text> temporaryFolder;  // GBK path; nothing: $TMPDIR, else /tmp
+  std::optional<Text> temporaryFolder;  // the system's bytes; nothing: $TMPDIR, else /tmp
 };
 
 }  // namespace quorvan::cli

@@ -21,6 +21,7 @@
 #include "io/import_export.h"
 #include "io/merge_split.h"
 #include "ops/operation_table.h"
+#include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/reasons.h"
@@ -31,8 +32,9 @@ namespace {
 
 using platform::StandardStream;
 
-Text standardInputName() { return gbk("标准输入"); }
-Text standardOutputName() { return gbk("标准输出"); }
+// Named as file names are, in the system's bytes.
+Text standardInputName() { return Text("标准输入"); }
+Text standardOutputName() { return Text("标准输出"); }
 
 // The caption of the button that starts `steps` ("导入", "导出").
 std::string_view fileJobCaption(const JobSteps& steps) {
@@ -86,7 +88,8 @@ int checkNamedFiles(const OperationDescriptor& operation, JobHost& host, Console
       const Text text = host.controlText(value.box);
       if (text.empty()) continue;
       if (value.kind == ValueKind::Path) {
-        for (const Text& path : splitText(text, option.repeatable ? "|" : "", Encoding::Gbk)) {
+        // Cut at every byte "|", as merge cuts its list (file names are the system's bytes).
+        for (const Text& path : splitText(text, option.repeatable ? "|" : "", Encoding::Utf8)) {
           if (platform::namesStandardInput(path)) ++standardInputReads;
           // A pipe is read once, when its turn comes: opening it here could take its writer.
           if (platform::isStream(path)) continue;
@@ -142,7 +145,7 @@ int checkSplitParts(const BatchRequest& request, JobHost& host, const EngineStat
     const bool clash = (toOutput && platform::isStandardOutputFile(path)) ||
                        (request.removed && platform::sameFileTarget(path, *request.removed));
     if (clash) {
-      console.error(platform::gbkToUtf8Lossy(path) +
+      console.error(platform::shownFileName(path) +
                     (toOutput ? "：split 的这一部分和标准输出指向同一个文件"
                               : "：split 的这一部分和 --removed 指向同一个文件"));
       return kExitRefused;
@@ -155,7 +158,7 @@ int checkSplitParts(const BatchRequest& request, JobHost& host, const EngineStat
 // output.
 class LineSink : public spill::LineOutput {
  public:
-  // A file (GBK path), or standard output when `path` is nothing.
+  // A file (the system's bytes), or standard output when `path` is nothing.
   explicit LineSink(std::optional<Text> path) : path_(std::move(path)) {}
 
   bool open() {
@@ -476,6 +479,8 @@ int runCommandLine(int argc, const char* const* argv) {
   platform::occupyClosedStandardStreams();
   // INPUT, the comparison file and the files to merge may be pipes, `<(...)` among them.
   platform::readStreamsLikeStandardInput(true);
+  // File names are opened by the bytes given, whatever they encode.
+  platform::takePathsAsSystemBytes(true);
   // Build-time modes, left out of the help: the manual page and the completion script.
   if (argc == 2 &&
       (std::string_view(argv[1]) == "--man" || std::string_view(argv[1]) == "--bash-completion")) {

@@ -18,6 +18,7 @@
 #include "ops/sort_lines.h"
 #include "ops/subtract_file.h"
 #include "platform/available_memory.h"
+#include "platform/file_names.h"
 #include "platform/gbk.h"
 #include "spill/input_passes.h"
 
@@ -93,14 +94,11 @@ std::string utf8(TextView gbkText) { return platform::gbkToUtf8Lossy(gbkText); }
 spill::SpillPlace placeOf(const BatchRequest& request, uint64_t budget) {
   spill::SpillPlace place;
   place.budget = budget;
-  if (request.temporaryFolder) {
-    place.shownFolder = *request.temporaryFolder;
-    place.folder = platform::nativePath(*request.temporaryFolder).value_or(std::string());
-    return place;
-  }
   const char* tmpdir = std::getenv("TMPDIR");
-  place.folder = tmpdir && *tmpdir ? tmpdir : "/tmp";
-  place.shownFolder = platform::utf8ToGbk(place.folder).value_or(Text(place.folder));
+  place.folder = request.temporaryFolder ? *request.temporaryFolder
+                 : tmpdir && *tmpdir     ? tmpdir
+                                         : "/tmp";
+  place.shownFolder = platform::pathInMessage(place.folder);
   return place;
 }
 

@@ -61,12 +61,7 @@ std::optional<int> printCarrierTableIfAsked(const std::vector<std::string>& args
   }
   std::optional<CarrierTable> read;
   if (file) {
-    const std::optional<Text> path = platform::utf8ToGbk(*file);
-    if (!path) {
-      console.error(std::string(kTableOption) + "：“" + *file + "”无法用 GBK（代码页 936）表示");
-      return kExitFileError;
-    }
-    auto outcome = readCarrierTableFile(*path);
+    auto outcome = readCarrierTableFile(*file);
     if (auto* failed = std::get_if<JobOutcome>(&outcome)) {
       console.error(platform::gbkToUtf8Lossy(failed->message));
       return failed->kind == OutcomeKind::Refused ? kExitRefused : kExitFileError;
@@ -82,7 +77,7 @@ std::optional<int> printCarrierTableIfAsked(const std::vector<std::string>& args
   written = written && out.flush();
   if (written) return kExitRan;
   if (out.errorNumber() == EPIPE) return kExitReaderGone;
-  console.error(platform::gbkToUtf8Lossy(cannotWriteMessage(gbk("标准输出"), out.reason())));
+  console.error(platform::gbkToUtf8Lossy(cannotWriteMessage(Text("标准输出"), out.reason())));
   return kExitFileError;
 }
 

@@ -18,9 +18,6 @@ int parseCommandLine(int argc, const char* const* argv, Console& console, BatchR
   } catch (const UsageError& error) {
     console.error(error.text);
     return kExitRefused;
-  } catch (const PathError& error) {
-    console.error(error.text);
-    return kExitFileError;
   }
 }
 

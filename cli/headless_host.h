@@ -1,11 +1,11 @@
 #pragma once
 // HeadlessHost: the window as the batch tool plays it.
 //
-// It holds the control values by form name (set from the command line, GBK), answers the file
-// dialog with the paths given on the command line as the window's user would, prints every
-// message on the console and keeps it, so the run can be judged afterwards. Frame controls,
-// the progress bar and the list view have nothing to show: the console draws its own bar
-// from the progress value. Used from one thread.
+// It holds the control values by form name (set from the command line: GBK, a path box the
+// system's bytes as given), answers the file dialog with the paths given on the command line as
+// the window's user would, prints every message on the console and keeps it, so the run can be
+// judged afterwards. Frame controls, the progress bar and the list view have nothing to show:
+// the console draws its own bar from the progress value. Used from one thread.
 #include <map>
 #include <optional>
 #include <string>

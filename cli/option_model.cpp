@@ -35,12 +35,10 @@ std::string typeName(const CommandOption& option) {
 }
 
 // The GBK form of a command-line argument (UTF-8).
-Text toGbk(const std::string& utf8, std::string_view what, bool isPath) {
+Text toGbk(const std::string& utf8, std::string_view what) {
   auto converted = platform::utf8ToGbk(utf8);
   if (converted) return *converted;
-  std::string text = str(what) + "：“" + utf8 + "”无法用 GBK（代码页 936）表示";
-  if (isPath) throw PathError{text};
-  throw UsageError{text};
+  throw UsageError{str(what) + "：“" + utf8 + "”无法用 GBK（代码页 936）表示"};
 }
 
 // "\t" a tab, "\\" a backslash; any other backslash stays as it is.
@@ -68,7 +66,7 @@ Text convertValue(const std::string& utf8, const OptionValue& value, std::string
       // Every form the window's box reads (full-width digits, "1e3" in a decimal box), and
       // nothing the box would read as a shorter number.
       const bool real = value.kind == ValueKind::Decimal;
-      Text number = toGbk(utf8, what, false);
+      Text number = toGbk(utf8, what);
       if (!isWholeNumberText(number, real, Encoding::Gbk)) {
         throw UsageError{what + "：“" + utf8 + "”不是" + (real ? "数" : "整数")};
       }
@@ -80,7 +78,8 @@ Text convertValue(const std::string& utf8, const OptionValue& value, std::string
       return platform::utf8ToGbk(typedText(utf8, value)).value_or(Text());
     case ValueKind::Path:
     case ValueKind::Folder:
-      return toGbk(utf8, what, true);
+      // A file name is the system's bytes, taken as given.
+      return utf8;
   }
   return utf8;
 }

@@ -55,10 +55,6 @@ inline constexpr const RunOption* kRunOptions[] = {
 struct UsageError {
   std::string text;
 };
-// A path the tool cannot name in GBK: exit status 1, as for any file it cannot read or write.
-struct PathError {
-  std::string text;
-};
 
 std::string str(std::string_view view);
 // The name CLI11 knows an option by ("--column"; "delimiter" for "-d,--delimiter"; "N").
@@ -68,11 +64,11 @@ std::vector<std::string> valueNames(const CommandOption& option);
 // How the help names an option's values ("LIST", "A B X").
 std::string typeName(const CommandOption& option);
 
-// The GBK form of a command-line argument (UTF-8); `what` names it in the error.
-Text toGbk(const std::string& utf8, std::string_view what, bool isPath);
+// The GBK form of a command-line argument (UTF-8); `what` names it in the usage error.
+Text toGbk(const std::string& utf8, std::string_view what);
 // A text option's value as the box takes it.
 std::string typedText(const std::string& utf8, const OptionValue& value);
-// A value as its control takes it (GBK), or a UsageError / PathError.
+// A value as its control takes it (GBK; a path as the system's bytes given), or a UsageError.
 Text convertValue(const std::string& utf8, const OptionValue& value, std::string_view option);
 // Every control an option can set: form name -> whether it is a check box.
 const std::map<std::string, bool, std::less<>>& knownControls();

@@ -89,7 +89,7 @@ void applySet(const std::string& assignment, BatchStep& step) {
     }
     step.settings.emplace_back(form, value);
   } else {
-    step.settings.emplace_back(form, toGbk(value, "--set " + form, false));
+    step.settings.emplace_back(form, toGbk(value, "--set " + form));
     std::erase_if(step.typedTexts, [&form](const auto& typed) { return typed.first == form; });
   }
 }
@@ -191,7 +191,7 @@ void applyOptionsInOrder(const Command& command, const OperationDescriptor& entr
             if (value.box.empty()) continue;
             const std::string& typed = values[next++];
             if (!swallowed && value.kind == ValueKind::Text && !typed.empty() &&
-                platform::pathExists(platform::utf8ToGbk(typed).value_or(Text()))) {
+                platform::pathExists(typed)) {
               swallowed = SwallowedName{typed, tableOption->positional()
                                                    ? str(value.name)
                                                    : longName(name) + " 的值 " + str(value.name)};
@@ -250,19 +250,20 @@ void checkStandardInputIsMeant(const Command& command,
 
 // What the last step's INPUT, -o, --removed and --encoding say for the whole run.
 void takeRunFiles(const Command& command, const OperationDescriptor& entry, BatchRequest& request) {
-  auto path = [](const CLI::Option* option, std::string_view what) -> std::optional<Text> {
+  // File names are the system's bytes, taken as given.
+  auto path = [](const CLI::Option* option) -> std::optional<Text> {
     if (option->count() == 0) return std::nullopt;
-    return toGbk(option->results().back(), what, true);
+    return option->results().back();
   };
   if (command.input->count() > 0 && command.input->results().back() != "-") {
-    request.input = path(command.input, "INPUT");
+    request.input = path(command.input);
   }
   if (command.output->count() > 0 && command.output->results().back() != "-") {
-    request.output = path(command.output, "--output");
+    request.output = path(command.output);
   }
   if (command.removed->count() > 0) {
     if (command.removed->results().back() != "-") {
-      request.removed = path(command.removed, "--removed");
+      request.removed = path(command.removed);
     } else if (request.output || entry.writesItsOwnFiles) {
       request.removedToStandardOutput = true;
     } else {
@@ -290,7 +291,7 @@ void takeRunFiles(const Command& command, const OperationDescriptor& entry, Batc
     }
   }
   if (command.temporary->count() > 0) {
-    request.temporaryFolder = path(command.temporary, "--temporary-directory");
+    request.temporaryFolder = path(command.temporary);
   }
   if (entry.writesItsOwnFiles && command.output->count() > 0) {
     throw UsageError{"split：各部分写入 DIR，不使用 -o"};

@@ -10,8 +10,8 @@
 namespace quorvan::cli {
 
 // Fills `request` from the arguments (the program's name left out). Returns -1 when the run is
-// to go on, else the exit status after printing the help; a usage error is thrown as UsageError,
-// a path the tool cannot name as PathError (cli/option_model.h).
+// to go on, else the exit status after printing the help; a usage error is thrown as UsageError
+// (cli/option_model.h).
 int parseArguments(const std::vector<std::string>& args, Console& console, BatchRequest& request);
 
 }  // namespace quorvan::cli

@@ -1,6 +1,7 @@
 #include "io/file_messages.h"
 
 #include "core/numbers.h"
+#include "platform/file_names.h"
 
 namespace quorvan {
 
@@ -9,7 +10,7 @@ namespace {
 // The prefix, the path, and the reason on a line of its own.
 Text pathMessage(std::string_view utf8Prefix, TextView path, std::string_view reason) {
   Text text = gbk(utf8Prefix);
-  text.append(path);
+  text.append(platform::pathInMessage(path));
   if (!reason.empty()) {
     text += '\n';
     text.append(reason);

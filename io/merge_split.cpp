@@ -11,11 +11,14 @@
 #include "core/text_primitives.h"
 #include "io/counted_reading.h"
 #include "io/file_messages.h"
+#include "platform/file_names.h"
 #include "platform/files.h"
 
 namespace quorvan {
 
 TextView fileNameOf(TextView path) {
+  // A path of the system's bytes: only "/" separates, whatever the bytes of a name are.
+  if (platform::pathsAreSystemBytes()) return path.substr(path.rfind('/') + 1);
   // A colon counts only as a drive's ("C:name"); elsewhere it is part of the name.
   const bool drive = path.size() >= 2 && path[1] == ':' &&
                      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
@@ -89,7 +92,9 @@ bool oneEncodingForBothLists(LineStore& store, Encoding before, bool markBefore)
 MergeSettings readMergeSettings(JobHost& host) {
   MergeSettings settings;
   const Text listed = host.controlText(kMergeFilesBox);
-  for (TextView path : splitViews(listed, "|", Encoding::Gbk)) settings.files.emplace_back(path);
+  // Cut at every byte "|": no name in the box holds one (the window refuses such names), and a
+  // name of the system's bytes may hold GBK's lead bytes without their trail bytes.
+  for (TextView path : splitViews(listed, "|", Encoding::Utf8)) settings.files.emplace_back(path);
   return settings;
 }
 
@@ -129,11 +134,11 @@ JobOutcome mergeFiles(Job& job, const MergeSettings& settings) {
         return readFailure(path, outcome);
       }
       unreadable += '\n';
-      unreadable.append(path);
+      unreadable.append(platform::pathInMessage(path));
       continue;
     }
     if (outcome.kind == ReadOutcome::Kind::StoppedEarly) {
-      stoppedEarly += gbk("\n注意：文件 ") + Text(path) + gbk(" 在第 ") +
+      stoppedEarly += gbk("\n注意：文件 ") + platform::pathInMessage(path) + gbk(" 在第 ") +
                       numberToText(outcome.stopOffset + 1) +
                       gbk(" 字节处有结束符（NUL 或 SUB），其后的数据没有读取！");
     }

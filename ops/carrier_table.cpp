@@ -7,6 +7,7 @@
 #include "core/encoding.h"
 #include "core/numbers.h"
 #include "core/text_primitives.h"
+#include "platform/file_names.h"
 
 namespace quorvan {
 namespace {
@@ -125,7 +126,7 @@ std::variant<CarrierTable, Text> parseCarrierTable(TextView bytes, TextView path
     const std::string_view utf8 = carrierName(carrier);
     return encoding == Encoding::Utf8 ? Text(utf8) : gbk(utf8);
   };
-  const Text refusal = gbk("注意：号段表有误，数据未改变！\n") + Text(path);
+  const Text refusal = gbk("注意：号段表有误，数据未改变！\n") + platform::pathInMessage(path);
   auto lineRefusal = [&](size_t line, const Text& detail) {
     return refusal + gbk(" 第 ") + numberToText(int64_t(line)) + gbk(" 行：") + detail;
   };

@@ -2,6 +2,7 @@
 
 #include "io/file_messages.h"
 #include "io/merge_split.h"
+#include "platform/file_names.h"
 #include "platform/files.h"
 
 namespace quorvan {
@@ -22,7 +23,7 @@ Text carrierTableFileInForce(TextView givenPath, TextView dataFolder) {
 
 Text carrierTableCaption(TextView path) {
   if (path.empty()) return gbk(kBuiltInTableCaption);
-  return gbk("号段表：用户文件 ") + Text(fileNameOf(path));
+  return gbk("号段表：用户文件 ") + platform::pathInMessage(fileNameOf(path));
 }
 
 std::variant<CarrierTable, JobOutcome> readCarrierTableFile(TextView path) {
@@ -39,7 +40,8 @@ std::variant<CarrierTable, JobOutcome> readCarrierTableFile(TextView path) {
     if (got == 0) break;
     bytes.append(block, size_t(got));
     if (int64_t(bytes.size()) > kLargestTableFile) {
-      return JobOutcome::refused(gbk("注意：号段表有误，数据未改变！\n") + Text(path) +
+      return JobOutcome::refused(gbk("注意：号段表有误，数据未改变！\n") +
+                                 platform::pathInMessage(path) +
                                  gbk("：文件大于 1 MB，不是号段表"));
     }
   }

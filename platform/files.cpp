@@ -13,6 +13,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/file_names.h"
 #include "platform/gbk.h"
 #include "platform/reasons.h"
 #include "platform/standard_streams.h"
@@ -96,7 +97,10 @@ std::string temporaryPattern(const std::string& target) {
 
 }  // namespace
 
-std::optional<std::string> nativePath(std::string_view gbkPath) { return gbkToUtf8(gbkPath); }
+std::optional<std::string> nativePath(std::string_view gbkPath) {
+  if (pathsAreSystemBytes()) return std::string(gbkPath);
+  return gbkToUtf8(gbkPath);
+}
 
 std::string joinPath(std::string_view folder, std::string_view name) {
   std::string path(folder);
@@ -536,6 +540,7 @@ std::string programDirectory() {
   ssize_t got = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   if (got <= 0) return std::string();
   std::string exe(buffer.data(), size_t(got));
+  if (pathsAreSystemBytes()) return folderOf(exe);
   return utf8ToGbk(folderOf(exe)).value_or(std::string());
 }
 

@@ -33,6 +33,22 @@ UConverter* gbkConverter(bool strict) {
   return c;
 }
 
+UConverter* gb18030Converter() {
+  thread_local Converter one(openConverter("gb18030", true));
+  if (one) ucnv_reset(one.get());
+  return one.get();
+}
+
+bool isGbLead(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+bool isDigit(unsigned char byte) { return byte >= 0x30 && byte <= 0x39; }
+
+// Whether a four-byte GB18030 sequence starts at `pos`.
+bool fourByteAt(std::string_view text, size_t pos) {
+  const auto at = [&](size_t k) { return static_cast<unsigned char>(text[pos + k]); };
+  return pos + 4 <= text.size() && isGbLead(at(0)) && isDigit(at(1)) && isGbLead(at(2)) &&
+         isDigit(at(3));
+}
+
 UConverter* utf8Converter() {
   thread_local Converter one(openConverter("UTF-8", true));
   if (one) ucnv_reset(one.get());
@@ -72,8 +88,35 @@ std::optional<std::string> gbkToUtf8(std::string_view gbk) {
 }
 
 std::string gbkToUtf8Lossy(std::string_view gbk) {
-  auto result = convert(utf8Converter(), gbkConverter(false), gbk);
-  return result ? *result : std::string();
+  std::string out;
+  // Runs of GBK between the four-byte sequences, found by the GBK walk (a trail byte is never
+  // taken for a lead).
+  size_t runStart = 0;
+  size_t pos = 0;
+  while (pos < gbk.size()) {
+    if (!isGbLead(static_cast<unsigned char>(gbk[pos]))) {
+      ++pos;
+      continue;
+    }
+    if (!fourByteAt(gbk, pos)) {
+      pos += 2;
+      continue;
+    }
+    out += convert(utf8Converter(), gbkConverter(false), gbk.substr(runStart, pos - runStart))
+               .value_or(std::string());
+    out += convert(utf8Converter(), gb18030Converter(), gbk.substr(pos, 4)).value_or("\uFFFD");
+    pos += 4;
+    runStart = pos;
+  }
+  if (runStart < gbk.size()) {
+    out +=
+        convert(utf8Converter(), gbkConverter(false), gbk.substr(runStart)).value_or(std::string());
+  }
+  return out;
+}
+
+std::optional<std::string> utf8ToGb18030(std::string_view utf8) {
+  return convert(gb18030Converter(), utf8Converter(), utf8);
 }
 
 std::optional<std::string> utf8ToGbk(std::string_view utf8) {

@@ -14,7 +14,12 @@ namespace quorvan::platform {
 std::optional<std::string> gbkToUtf8(std::string_view gbk);
 
 // The UTF-8 form of GBK bytes; undecodable bytes become U+FFFD. For showing, never for paths.
+// A four-byte GB18030 sequence (a lead byte, a digit, a lead byte, a digit: never GBK) is read as
+// GB18030, so that a message may name a file whose name has characters GBK lacks.
 std::string gbkToUtf8Lossy(std::string_view gbk);
+
+// The GB18030 form of UTF-8 text, or nothing when the input is not valid UTF-8.
+std::optional<std::string> utf8ToGb18030(std::string_view utf8);
 
 // The GBK form of UTF-8 text, or nothing when a character has no code in code page 936 or
 // the input is not valid UTF-8.
