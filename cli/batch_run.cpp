@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/headless_host.h"
 #include "cli/reference_pages.h"
+#include "cli/step_report.h"
 #include "cli/stream_run.h"
 #include "core/data_texts.h"
 #include "core/engine_state.h"
@@ -49,24 +50,6 @@ JobOutcome importStandardInput(Job& job) {
   platform::InputFile file;
   file.openStandardInput();
   return importFromFile(job, standardInputName(), file);
-}
-
-// The exit status a job's outcome calls for.
-int exitStatusOf(const JobOutcome& outcome) {
-  switch (outcome.kind) {
-    case OutcomeKind::Done:
-      return kExitRan;
-    case OutcomeKind::Warned:
-      // Data after a NUL or SUB was left out as the window leaves it out; a whole file that
-      // could not be read is a file error.
-      return outcome.path.empty() ? kExitRan : kExitFileError;
-    case OutcomeKind::Refused:
-      return kExitRefused;
-    case OutcomeKind::FileFailed:
-    case OutcomeKind::OutOfMemory:
-      return kExitFileError;
-  }
-  return kExitFileError;
 }
 
 void printError(Console& console, TextView gbkText) {
@@ -412,12 +395,9 @@ int runSteps(const BatchRequest& request, std::vector<std::unique_ptr<HeadlessHo
       outcome = runJob(job, entry.steps);
     }
     console.endPhase();
-    // A refusal the window makes without a word is said here.
-    if (!outcome.shown && !outcome.message.empty()) printError(console, outcome.message);
-    if (outcome.kind == OutcomeKind::Warned && request.quiet)
-      printWarning(console, outcome.message);
     // A refused or failed step ends the run before anything is written.
-    if (const int status = exitStatusOf(outcome); status != kExitRan) return status;
+    if (const int status = reportStep(outcome, request.quiet, console); status != kExitRan)
+      return status;
   }
   return -1;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cli/command_line.h"
+#include "cli/step_report.h"
 #include "cli/stream_run.h"
 #include "core/columns.h"
 #include "core/data_texts.h"
@@ -212,24 +213,10 @@ StepSettings settingsOf(const OperationDescriptor& entry, HeadlessHost& host, En
   return settings;
 }
 
-// The closing of a step as the run in memory closes it: its message, a refusal the window
-// makes without a word said here, the warning kept under -q, and the exit status.
+// The closing of a step as the run in memory closes it: its message, then what the batch tool
+// says of it and the exit status.
 int closeStep(Job& step, const JobOutcome& outcome, bool quiet, Console& console) {
-  const JobOutcome shown = announce(step, outcome);
-  if (!shown.shown && !shown.message.empty()) console.error(utf8(shown.message));
-  if (shown.kind == OutcomeKind::Warned && quiet) console.warning(utf8(shown.message));
-  switch (shown.kind) {
-    case OutcomeKind::Done:
-      return kExitRan;
-    case OutcomeKind::Warned:
-      return shown.path.empty() ? kExitRan : kExitFileError;
-    case OutcomeKind::Refused:
-      return kExitRefused;
-    case OutcomeKind::FileFailed:
-    case OutcomeKind::OutOfMemory:
-      return kExitFileError;
-  }
-  return kExitFileError;
+  return reportStep(announce(step, outcome), quiet, console);
 }
 
 }  // namespace

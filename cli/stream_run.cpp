@@ -5,6 +5,7 @@
 
 #include "cli/beyond_memory.h"
 #include "cli/command_line.h"
+#include "cli/step_report.h"
 #include "core/data_texts.h"
 #include "core/job_frame.h"
 #include "io/file_messages.h"
@@ -17,24 +18,6 @@ namespace quorvan::cli {
 namespace {
 
 std::string utf8(TextView gbkText) { return platform::gbkToUtf8Lossy(gbkText); }
-
-// What the run in memory says of a step's outcome, and the status it ends with (kExitRan: the
-// run goes on).
-int reportStep(const JobOutcome& outcome, bool quiet, Console& console) {
-  // A refusal the window makes without a word is said here.
-  if (!outcome.shown && !outcome.message.empty()) console.error(utf8(outcome.message));
-  if (outcome.kind == OutcomeKind::Warned && quiet) console.warning(utf8(outcome.message));
-  switch (outcome.kind) {
-    case OutcomeKind::Done:
-      return kExitRan;
-    case OutcomeKind::Warned:
-      return outcome.path.empty() ? kExitRan : kExitFileError;
-    case OutcomeKind::Refused:
-      return kExitRefused;
-    default:
-      return kExitFileError;
-  }
-}
 
 // The steps built for the input's encoding, up to the first that refuses its settings.
 struct Chain {
