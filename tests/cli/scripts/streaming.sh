@@ -92,10 +92,15 @@ tail -c 6 early.out | cmp -s - <(printf 'lbst\r\n') || fail "the pipeline lost i
 [ "$(wc -l < early.out)" = 600001 ] || fail "the pipeline lost lines"
 
 # Bounded memory: 150 MB through a chain under a 64 MiB address-space limit, which a run in
-# memory (about twice the file) could not stay within.
+# memory (about twice the file) could not stay within. (An address-space limit does not mix
+# with a sanitizer's shadow memory, so a sanitized build is only checked for its lines.)
+sanitized=false
+ldd "$cli" | grep -qE 'lib(a|t|ub)san' && sanitized=true
 python3 -c 'import sys
 sys.stdout.buffer.write(b"".join(b"%011d,%d\r\n" % (13000000000 + i * 7919 % 99999999, i % 7) for i in range(1000000)) * 11)' > big.txt
-if (ulimit -v 65536 && "$cli" -q replace , ';' then swap -d ';' 1 2 big.txt -o big.out); then
+limit=65536
+$sanitized && limit=unlimited
+if (ulimit -v $limit && "$cli" -q replace , ';' then swap -d ';' 1 2 big.txt -o big.out); then
   [ "$(wc -l < big.out)" = 11000000 ] || fail "bounded run: lines lost"
   [ "$(head -c 15 big.out)" = "0;13000000000"$'\r' ] || fail "bounded run: $(head -c 15 big.out)"
 else
