@@ -37,6 +37,19 @@ struct SpillOutcome {
     OverBudget,     // what must stay in memory a line does not fit the budget: `message`
     Refused,        // blank lines: more to take away (or add) than the lines allow
   };
+  // The run ends here: the input could not be read (`reason`), or the temporary folder failed.
+  SpillOutcome& failRead(std::string reason) {
+    kind = Kind::ReadFailed;
+    read.kind = ReadOutcome::Kind::Failed;
+    read.reason = std::move(reason);
+    return *this;
+  }
+  SpillOutcome& failSpill(Text why) {
+    kind = Kind::SpillFailed;
+    message = std::move(why);
+    return *this;
+  }
+
   Kind kind = Kind::Done;
   ReadOutcome read;      // the input as the first pass read it: its lines, encoding, early stop
   ReadOutcome compared;  // subtraction: the comparison file as it was read

@@ -151,20 +151,11 @@ SpillOutcome dedupeBeyondMemory(platform::InputFile& file, TextView path, Encodi
                                 const DedupeKey& key, const SpillPlace& place, LineOutput& kept,
                                 LineOutput* removed, std::atomic<int32_t>& progress) {
   SpillOutcome outcome;
-  auto readFailed = [&outcome](std::string reason) {
-    outcome.kind = SpillOutcome::Kind::ReadFailed;
-    outcome.read.kind = ReadOutcome::Kind::Failed;
-    outcome.read.reason = std::move(reason);
-    return outcome;
-  };
   EncodingChoice told;
   std::string reason;
-  if (!wholeFileEncoding(file, choice, told, reason)) return readFailed(reason);
-  if (Text refusal = roomRefusal(place, uint64_t(file.size())); !refusal.empty()) {
-    outcome.kind = SpillOutcome::Kind::SpillFailed;
-    outcome.message = std::move(refusal);
-    return outcome;
-  }
+  if (!wholeFileEncoding(file, choice, told, reason)) return outcome.failRead(std::move(reason));
+  if (Text refusal = roomRefusal(place, uint64_t(file.size())); !refusal.empty())
+    return outcome.failSpill(std::move(refusal));
 
   // Sized so that one partition's distinct keys fit half the budget, were every key distinct.
   std::vector<uint64_t> repeats;
@@ -174,11 +165,7 @@ SpillOutcome dedupeBeyondMemory(platform::InputFile& file, TextView path, Encodi
       size_t(std::clamp<uint64_t>(estimated / deduper.partitionBudget() + 1, 1, mostOpenFiles()));
   std::vector<Partition> partitions;
   std::vector<std::unique_ptr<RecordWriter>> writers;
-  auto spillFailed = [&outcome, &deduper] {
-    outcome.kind = SpillOutcome::Kind::SpillFailed;
-    outcome.message = deduper.message();
-    return outcome;
-  };
+  auto spillFailed = [&outcome, &deduper] { return outcome.failSpill(deduper.message()); };
   if (!deduper.open(count, partitions, writers)) return spillFailed();
 
   const uint64_t seed = drawHashSeed(&partitions);
@@ -216,7 +203,7 @@ SpillOutcome dedupeBeyondMemory(platform::InputFile& file, TextView path, Encodi
 
   // The file again, each line to its side.
   for (const uint64_t word : repeats) outcome.removed += __builtin_popcountll(word);
-  if (!file.rewind()) return readFailed(file.reason());
+  if (!file.rewind()) return outcome.failRead(file.reason());
   if (!kept.begin(outcome.read.found.byteOrderMark) ||
       (removed && !removed->begin(outcome.read.found.byteOrderMark))) {
     outcome.kind = SpillOutcome::Kind::OutputFailed;

@@ -13,17 +13,6 @@
 #include "spill/line_permutation.h"
 
 namespace quorvan::spill {
-namespace {
-
-SpillOutcome readFailed(std::string reason) {
-  SpillOutcome outcome;
-  outcome.kind = SpillOutcome::Kind::ReadFailed;
-  outcome.read.kind = ReadOutcome::Kind::Failed;
-  outcome.read.reason = std::move(reason);
-  return outcome;
-}
-
-}  // namespace
 
 uint64_t engineOrderBytes(uint64_t lines, Reordering kind) {
   // Ranks 4, the engine's items and their spare 16, routed items 12, the order 4, the counts
@@ -52,13 +41,11 @@ SpillOutcome sortByColumnBeyondMemory(platform::InputFile& file, TextView path,
                                       std::atomic<int32_t>& progress) {
   EncodingChoice told;
   std::string reason;
-  if (!wholeFileEncoding(file, choice, told, reason)) return readFailed(std::move(reason));
+  if (!wholeFileEncoding(file, choice, told, reason))
+    return SpillOutcome().failRead(std::move(reason));
   SpillOutcome outcome;
-  if (Text refusal = roomRefusal(place, uint64_t(file.size())); !refusal.empty()) {
-    outcome.kind = SpillOutcome::Kind::SpillFailed;
-    outcome.message = std::move(refusal);
-    return outcome;
-  }
+  if (Text refusal = roomRefusal(place, uint64_t(file.size())); !refusal.empty())
+    return outcome.failSpill(std::move(refusal));
   const Encoding encoding = told == EncodingChoice::Gbk ? Encoding::Gbk : Encoding::Utf8;
   const TextView delimiter = encoding == Encoding::Gbk ? key.gbkDelimiter : key.utf8Delimiter;
   const Reordering kind = key.numeric ? Reordering::NumberKeys : Reordering::TextKeys;
@@ -88,15 +75,13 @@ SpillOutcome sortByColumnBeyondMemory(platform::InputFile& file, TextView path,
     return outcome;
   }
   if (!spilled) {
-    outcome.kind = SpillOutcome::Kind::SpillFailed;
-    outcome.message = ranks.message();
-    return outcome;
+    return outcome.failSpill(ranks.message());
   }
   if (!fits || engineOrderBytes(lines, kind) > place.budget) {
     if (!fits) {
       // The lines not read yet, counted for the message.
       lines = 0;
-      if (!file.rewind()) return readFailed(file.reason());
+      if (!file.rewind()) return SpillOutcome().failRead(file.reason());
       walkLines(file, told, [&lines](TextView) { ++lines; });
     }
     outcome.kind = SpillOutcome::Kind::OverBudget;
@@ -109,9 +94,7 @@ SpillOutcome sortByColumnBeyondMemory(platform::InputFile& file, TextView path,
     order = numberShellSortOrder(values, key.compare, key.descending, &progress, 40, 60);
     std::vector<double>().swap(values);
   } else if (!ranks.engineOrder(key.descending, order, progress, 40, 60)) {
-    outcome.kind = SpillOutcome::Kind::SpillFailed;
-    outcome.message = ranks.message();
-    return outcome;
+    return outcome.failSpill(ranks.message());
   }
   if (!sorted.begin(outcome.read.found.byteOrderMark)) {
     outcome.kind = SpillOutcome::Kind::OutputFailed;
@@ -128,13 +111,11 @@ SpillOutcome shuffleBeyondMemory(platform::InputFile& file, TextView path, Encod
                                  LineOutput& shuffled, std::atomic<int32_t>& progress) {
   EncodingChoice told;
   std::string reason;
-  if (!wholeFileEncoding(file, choice, told, reason)) return readFailed(std::move(reason));
+  if (!wholeFileEncoding(file, choice, told, reason))
+    return SpillOutcome().failRead(std::move(reason));
   SpillOutcome outcome;
-  if (Text refusal = roomRefusal(place, uint64_t(file.size())); !refusal.empty()) {
-    outcome.kind = SpillOutcome::Kind::SpillFailed;
-    outcome.message = std::move(refusal);
-    return outcome;
-  }
+  if (Text refusal = roomRefusal(place, uint64_t(file.size())); !refusal.empty())
+    return outcome.failSpill(std::move(refusal));
   // The lines are only counted: the draws need their number, the exchanges none of their text.
   uint64_t lines = 0;
   outcome.read = walkLines(file, told, [&lines](TextView) { ++lines; });
@@ -170,7 +151,8 @@ SpillOutcome appendBlankBeyondMemory(platform::InputFile& file, EncodingChoice c
                                      std::atomic<int32_t>& progress) {
   EncodingChoice told;
   std::string reason;
-  if (!wholeFileEncoding(file, choice, told, reason)) return readFailed(std::move(reason));
+  if (!wholeFileEncoding(file, choice, told, reason))
+    return SpillOutcome().failRead(std::move(reason));
   SpillOutcome outcome;
   int64_t lines = 0;
   outcome.read = walkLines(file, told, [&lines](TextView) { ++lines; });
@@ -183,7 +165,7 @@ SpillOutcome appendBlankBeyondMemory(platform::InputFile& file, EncodingChoice c
     outcome.kind = SpillOutcome::Kind::Refused;
     return outcome;
   }
-  if (!file.rewind()) return readFailed(file.reason());
+  if (!file.rewind()) return SpillOutcome().failRead(file.reason());
   if (!out.begin(outcome.read.found.byteOrderMark)) {
     outcome.kind = SpillOutcome::Kind::OutputFailed;
     return outcome;

@@ -13,17 +13,9 @@ SpillOutcome sortBeyondMemory(platform::InputFile& file, EncodingChoice choice, 
   SpillOutcome outcome;
   EncodingChoice told;
   std::string reason;
-  if (!wholeFileEncoding(file, choice, told, reason)) {
-    outcome.kind = SpillOutcome::Kind::ReadFailed;
-    outcome.read.kind = ReadOutcome::Kind::Failed;
-    outcome.read.reason = std::move(reason);
-    return outcome;
-  }
-  if (Text refusal = roomRefusal(place, uint64_t(file.size())); !refusal.empty()) {
-    outcome.kind = SpillOutcome::Kind::SpillFailed;
-    outcome.message = std::move(refusal);
-    return outcome;
-  }
+  if (!wholeFileEncoding(file, choice, told, reason)) return outcome.failRead(std::move(reason));
+  if (Text refusal = roomRefusal(place, uint64_t(file.size())); !refusal.empty())
+    return outcome.failSpill(std::move(refusal));
 
   // A run holds its bytes and two handles a line (the list's and the sort's), within what is
   // left of the budget beside the reading block and the sort's own blocks.
@@ -43,9 +35,7 @@ SpillOutcome sortBeyondMemory(platform::InputFile& file, EncodingChoice choice, 
     return outcome;
   }
   if (!spilled || !runs.finish(true)) {
-    outcome.kind = SpillOutcome::Kind::SpillFailed;
-    outcome.message = runs.message();
-    return outcome;
+    return outcome.failSpill(runs.message());
   }
   if (!sorted.begin(outcome.read.found.byteOrderMark)) {
     outcome.kind = SpillOutcome::Kind::OutputFailed;
@@ -60,11 +50,7 @@ SpillOutcome sortBeyondMemory(platform::InputFile& file, EncodingChoice choice, 
       return outcome;
     }
     writing.at(done += double(line.size() + 1));
-    if (!runs.pop()) {
-      outcome.kind = SpillOutcome::Kind::SpillFailed;
-      outcome.message = runs.message();
-      return outcome;
-    }
+    if (!runs.pop()) return outcome.failSpill(runs.message());
   }
   return outcome;
 }

@@ -78,27 +78,15 @@ SpillOutcome subtractBeyondMemory(platform::InputFile& file, TextView path, Enco
   SpillOutcome outcome;
   EncodingChoice told;
   std::string reason;
-  if (!wholeFileEncoding(file, choice, told, reason)) {
-    outcome.kind = SpillOutcome::Kind::ReadFailed;
-    outcome.read.kind = ReadOutcome::Kind::Failed;
-    outcome.read.reason = std::move(reason);
-    return outcome;
-  }
+  if (!wholeFileEncoding(file, choice, told, reason)) return outcome.failRead(std::move(reason));
   // A pipe's size is not known, and opening it here could take its writer.
   uint64_t comparedSize = 0;
   if (platform::InputFile compared;
       !platform::isStream(key.comparePath) && compared.open(key.comparePath))
     comparedSize = uint64_t(std::max<int64_t>(compared.size(), 0));
-  if (Text refusal = roomRefusal(place, uint64_t(file.size()) + comparedSize); !refusal.empty()) {
-    outcome.kind = SpillOutcome::Kind::SpillFailed;
-    outcome.message = std::move(refusal);
-    return outcome;
-  }
-  auto spillFailed = [&outcome](const Text& message) {
-    outcome.kind = SpillOutcome::Kind::SpillFailed;
-    outcome.message = message;
-    return outcome;
-  };
+  if (Text refusal = roomRefusal(place, uint64_t(file.size()) + comparedSize); !refusal.empty())
+    return outcome.failSpill(std::move(refusal));
+  auto spillFailed = [&outcome](const Text& message) { return outcome.failSpill(message); };
 
   const Encoding encoding = told == EncodingChoice::Gbk ? Encoding::Gbk : Encoding::Utf8;
   const TextView delimiter = encoding == Encoding::Gbk ? key.gbkDelimiter : key.utf8Delimiter;
