@@ -5,6 +5,7 @@
 #include "io/counted_reading.h"
 #include "io/file_messages.h"
 #include "io/line_writer.h"
+#include "platform/file_names.h"
 #include "platform/files.h"
 
 namespace quorvan {
@@ -104,16 +105,17 @@ JobOutcome WriteRemovedLines(Job& job) {
   const Text dataFolder =
       platform::isWritableFolder(programFolder) ? Text() : job.host.userDataFolder();
   const Text& folder = dataFolder.empty() ? programFolder : dataFolder;
-  const Text path = platform::joinPath(folder, name);
+  const Text path = platform::joinPath(folder, platform::pathFromGbkText(name));
   std::string reason;
   bool written = (dataFolder.empty() || platform::createFolders(dataFolder, reason)) &&
                  writeLinesToFile(path, job.store.removedLines, job.store.byteOrderMark,
                                   job.store.progressPercent, reason);
   if (!written) return writeFailure(path, reason);
   // The usual words, then where "the program's folder" is; the window offers to open it.
-  const Text message = dataFolder.empty()
-                           ? gbk("文件已经写出到程序目录下的 ") + name + gbk("\n完整路径：") + path
-                           : gbk("程序目录无法写入，文件已经写出到 ") + path;
+  const Text message =
+      dataFolder.empty() ? gbk("文件已经写出到程序目录下的 ") + name + gbk("\n完整路径：") +
+                               platform::pathInMessage(path)
+                         : gbk("程序目录无法写入，文件已经写出到 ") + platform::pathInMessage(path);
   return JobOutcome::written(message, folder);
 }
 

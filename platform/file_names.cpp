@@ -49,6 +49,10 @@ std::string pathInMessage(std::string_view path) {
   return systemBytes ? fileNameInMessage(path) : std::string(path);
 }
 
+std::string pathFromGbkText(std::string_view gbkText) {
+  return systemBytes ? gbkToUtf8Lossy(gbkText) : std::string(gbkText);
+}
+
 std::string shownFileName(std::string_view path) {
   std::string out;
   out.reserve(path.size());

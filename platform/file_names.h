@@ -20,11 +20,15 @@ std::string shownFileName(std::string_view path);
 std::string fileNameInMessage(std::string_view path);
 
 // Whether the paths given to the file functions (files.h) are the system's bytes, as the batch
-// tool takes them from its command line (it turns this on at start-up, before any thread), or
-// GBK texts converted to the system's UTF-8 at the file functions, as the window still holds
-// them (off, the default).
+// tool takes them from its command line and the window from its dialogs (each turns this on
+// at start-up, before any job thread), or GBK texts converted to the system's UTF-8 at the file
+// functions (off, the default).
 void takePathsAsSystemBytes(bool enabled);
 bool pathsAreSystemBytes();
+
+// The path form of a file name the tool makes from a GBK text (the removed lines' date and
+// time): the same characters in UTF-8 when paths are the system's bytes, the text otherwise.
+std::string pathFromGbkText(std::string_view gbkText);
 
 // A path inside a GBK message: fileNameInMessage(path) when paths are the system's bytes, the
 // GBK path itself otherwise.

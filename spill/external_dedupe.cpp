@@ -6,6 +6,7 @@
 #include "core/line_list.h"
 #include "core/progress.h"
 #include "io/file_messages.h"
+#include "platform/file_names.h"
 #include "spill/beyond_memory.h"
 #include "spill/input_passes.h"
 
@@ -237,7 +238,7 @@ SpillOutcome dedupeBeyondMemory(platform::InputFile& file, TextView path, Encodi
   }
   if (at != lines) {
     outcome.kind = SpillOutcome::Kind::InputChanged;
-    outcome.message = gbk("注意：文件在处理时被改动：") + Text(path);
+    outcome.message = gbk("注意：文件在处理时被改动：") + platform::pathInMessage(path);
   }
   return outcome;
 }

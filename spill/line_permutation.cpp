@@ -5,6 +5,7 @@
 #include "core/line_list.h"
 #include "core/progress.h"
 #include "io/file_messages.h"
+#include "platform/file_names.h"
 #include "spill/input_passes.h"
 
 namespace quorvan::spill {
@@ -166,7 +167,7 @@ void writeInOrder(platform::InputFile& file, TextView path, EncodingChoice told,
   }
   if (at != n) {
     outcome.kind = SpillOutcome::Kind::InputChanged;
-    outcome.message = gbk("注意：文件在处理时被改动：") + Text(path);
+    outcome.message = gbk("注意：文件在处理时被改动：") + platform::pathInMessage(path);
     return;
   }
   if (!placer.flushAll(writers)) return spillFailed();

@@ -36,6 +36,7 @@
 #include "ops/carrier_table_file.h"
 #include "ops/operation_table.h"
 #include "platform/available_memory.h"
+#include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "ui/about_window.h"
@@ -45,8 +46,10 @@
 #include "ui/links.h"
 #include "ui/list_items.h"
 #include "ui/memory_check.h"
+#include "ui/path_box.h"
 #include "ui/program_font.h"
 #include "ui/spaced_check_box.h"
+#include "ui/system_paths.h"
 #include "ui/virtual_list.h"
 
 namespace quorvan::ui {
@@ -139,6 +142,8 @@ class MainWindow::Side final : public WindowSide {
   std::optional<Text> controlTextIn(std::string_view formName, Encoding encoding) override {
     auto* box = window_.control<QLineEdit>(formName);
     if (box == nullptr) return Text();
+    // A path is the system's bytes, whatever the lines' encoding.
+    if (isPathBox(*box)) return pathsIn(*box);
     if (encoding == Encoding::Utf8) return box->text().toStdString();
     return toGbk(box->text());
   }
@@ -147,7 +152,13 @@ class MainWindow::Side final : public WindowSide {
     return button != nullptr && button->isChecked();
   }
   void setControlText(std::string_view formName, TextView text) override {
-    if (auto* box = window_.control<QLineEdit>(formName)) box->setText(fromGbk(text));
+    if (auto* box = window_.control<QLineEdit>(formName)) {
+      if (isPathBox(*box)) {
+        setPaths(*box, text);
+      } else {
+        box->setText(fromGbk(text));
+      }
+    }
     // A job says on its page what it used (the mobile filter, its carrier table).
     if (auto* label = window_.control<QLabel>(formName)) label->setText(fromGbk(text));
   }
@@ -171,9 +182,9 @@ class MainWindow::Side final : public WindowSide {
     MessageAction action;
     if (!folder.empty()) {
       action.label = QStringLiteral("打开文件夹");
-      action.run = [&window = window_, path = fromGbk(folder)] {
-        if (!window.desktop_.openUrl(QUrl::fromLocalFile(path).toString()))
-          window.refuse(QStringLiteral("注意：无法打开文件夹：") + path);
+      action.run = [&window = window_, path = Text(folder)] {
+        if (!window.desktop_.openUrl(folderUrl(path)))
+          window.refuse(QStringLiteral("注意：无法打开文件夹：") + shownPath(path));
       };
     }
     window_.desktop_.showModelessMessage(&window_, fromGbk(text), icon, std::move(dismissed),
@@ -193,16 +204,13 @@ class MainWindow::Side final : public WindowSide {
     }
     // A job's dialog chooses the file to import or to export to.
     if (chosen) {
-      const QString path = fromGbk(*chosen);
-      window_.rememberDataFile(path);
-      if (request.save) window_.writeTarget_ = path;
+      window_.rememberDataFile(qtPath(*chosen));
+      if (request.save) window_.writeTarget_ = shownPath(*chosen);
     }
     return chosen;
   }
   Text userDataFolder() override {
-    // A folder the system's encoding cannot name in GBK is none.
-    return toGbk(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .value_or(Text());
+    return systemPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
   }
 
  private:
@@ -215,6 +223,9 @@ MainWindow::MainWindow(EngineState& state, Desktop& desktop)
       history_([] { return platform::availableMemoryBudget(); }),
       side_(std::make_unique<Side>(*this)),
       host_(std::make_unique<WindowHost>(*side_)) {
+  // The window gives the engine paths as the system's bytes, as the batch tool does: a name
+  // that GBK cannot hold is opened all the same, and messages show it as the terminal would.
+  platform::takePathsAsSystemBytes(true);
   setWindowTitle(fromUtf8(kWindowTitle));
   setWindowIcon(ui::windowIcon());
   setFont(programFont());
@@ -388,6 +399,7 @@ void MainWindow::buildControls() {
       if (placed.browse == Browse::None) continue;
       const Browse browse = placed.browse;
       const std::string_view box = placed.fills;
+      makePathBox(*control<QLineEdit>(box));
       connect(control<QPushButton>(placed.formName), &QPushButton::clicked, this,
               [this, browse, box] { chooseForBox(browse, box); });
     }
@@ -520,8 +532,8 @@ void MainWindow::updateActions() {
 void MainWindow::updateTitle() {
   const Text& path = state_.store.lastImportedPath;
   const QString title = fromUtf8(kWindowTitle);
-  setWindowTitle(
-      path.empty() ? title : QFileInfo(fromGbk(path)).fileName() + QStringLiteral(" - ") + title);
+  setWindowTitle(path.empty() ? title
+                              : shownPath(fileNameOf(path)) + QStringLiteral(" - ") + title);
 }
 
 void MainWindow::showStatus(const QString& text) { status_->setText(text); }
@@ -563,10 +575,9 @@ bool MainWindow::mayReplaceParts() {
   for (int32_t part = 1; part <= parts; ++part) {
     const Text path = platform::joinPath(folder, numberToText(part) + "_" + Text(name));
     if (!platform::fileExists(path)) continue;
-    return desktop_.askYesNo(this,
-                             QStringLiteral("%1 等分割导出的文件已经存在。\n要替换它们吗？")
-                                 .arg(QDir::toNativeSeparators(fromGbk(path))),
-                             Answer::No);
+    return desktop_.askYesNo(
+        this, QStringLiteral("%1 等分割导出的文件已经存在。\n要替换它们吗？").arg(shownPath(path)),
+        Answer::No);
   }
   return true;
 }
@@ -681,27 +692,25 @@ std::optional<Text> MainWindow::runFileDialog(const FileDialogRequest& request,
       path += QLatin1Char('.') + fromGbk(dialog_.defaultExtension);
     }
     dialog_.fileName = path;
-    std::optional<Text> gbkPath = toGbk(path);
-    if (!gbkPath) {
-      refuse(QStringLiteral("注意：文件名含有无法用GBK表示的字符：") + path);
-      return std::nullopt;
-    }
+    Text bytes = systemPath(path);
     // Answering No goes back to the dialog, as a file dialog's own question does.
-    if (!dialog_.save || mayReplace(path, *gbkPath)) return gbkPath;
+    if (!dialog_.save || mayReplace(bytes)) return bytes;
   }
 }
 
-bool MainWindow::mayReplace(const QString& path, const Text& gbkPath) {
+bool MainWindow::mayReplace(const Text& path) {
   // Asked here, after the extension is added, so that the name actually written is the one
   // asked about. Devices and pipes are written, not replaced.
-  if (!QFileInfo(path).isFile()) return true;
+  if (!platform::pathExists(path) || platform::isDirectory(path) || platform::isStream(path)) {
+    return true;
+  }
   const Text& imported = state_.store.lastImportedPath;
-  const bool isImported = !imported.empty() && platform::sameFileTarget(gbkPath, imported);
+  const bool isImported = !imported.empty() && platform::sameFileTarget(path, imported);
   const QString question =
       isImported ? QStringLiteral(
                        "%1 是导入数据的原文件，替换后原文件的内容将无法恢复。\n确定要替换它吗？")
                  : QStringLiteral("%1 已经存在。\n要替换它吗？");
-  return desktop_.askYesNo(this, question.arg(QDir::toNativeSeparators(path)), Answer::No);
+  return desktop_.askYesNo(this, question.arg(shownPath(path)), Answer::No);
 }
 
 void MainWindow::chooseTextFile(std::string_view targetBox) {
@@ -733,19 +742,15 @@ void MainWindow::chooseTextFiles(std::string_view targetBox) {
                            withAllFiles(qtFilter(textFileFilter())), dataFolder());
   if (chosen.isEmpty()) return;
   Text joined;
-  for (const QString& path : chosen) {
-    std::optional<Text> gbkPath = toGbk(path);
-    if (!gbkPath) {
-      refuse(QStringLiteral("注意：文件名含有无法用GBK表示的字符：") + path);
-      return;
-    }
+  for (const QString& chosenPath : chosen) {
+    const Text path = systemPath(chosenPath);
     // "|" separates the paths in the box; a name holding one would be cut in two.
-    if (gbkPath->find('|') != Text::npos) {
-      refuse(QStringLiteral("注意：文件名含有“|”，无法合并：") + path);
+    if (path.find('|') != Text::npos) {
+      refuse(QStringLiteral("注意：文件名含有“|”，无法合并：") + shownPath(path));
       return;
     }
     if (!joined.empty()) joined += '|';
-    joined += *gbkPath;
+    joined += path;
   }
   side_->setControlText(targetBox, joined);
 }
@@ -754,13 +759,7 @@ void MainWindow::chooseFolder(std::string_view targetBox) {
   const QString folder =
       desktop_.chooseFolder(this, QStringLiteral("选择一个欲导出到的文件夹"),
                             dataFolder().isEmpty() ? QDir::homePath() : dataFolder());
-  std::optional<Text> gbkFolder = toGbk(folder);
-  if (!gbkFolder) {
-    side_->setControlText(targetBox, Text());
-    refuse(QStringLiteral("注意：文件夹名含有无法用GBK表示的字符：") + folder);
-    return;
-  }
-  side_->setControlText(targetBox, *gbkFolder);
+  side_->setControlText(targetBox, systemPath(folder));
 }
 
 void MainWindow::onCustomPrefixToggled(bool ticked) {

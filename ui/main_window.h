@@ -110,7 +110,7 @@ class MainWindow final : public QWidget {
   std::optional<Text> runFileDialog(const FileDialogRequest& request,
                                     std::optional<QString> answer = std::nullopt);
   // Whether the chosen save target may be replaced: asks the user when it exists.
-  bool mayReplace(const QString& path, const Text& gbkPath);
+  bool mayReplace(const Text& path);
   void refuse(const QString& text);
   // Places the controls for the window's size: the list (and the progress bar's width) takes
   // what the window has beyond its own size, or gives it up; the settings keep their layout.
@@ -154,7 +154,7 @@ class MainWindow final : public QWidget {
   QAction* clear_ = nullptr;
   UndoHistory history_;
   Writing writing_ = Writing::Nothing;
-  QString writeTarget_;  // the file (or folder) it writes
+  QString writeTarget_;  // the file (or folder) it writes, as shown
   bool keptOnScreen_ = false;
   QTimer* timer_ = nullptr;  // "时钟1"
   FileDialogState dialog_;

@@ -39,8 +39,8 @@ LinesSize filesRead(const OperationDescriptor& operation, JobHost& host) {
   for (const ControlSpec& placed : operation.panel->controls) {
     if (placed.browse != Browse::TextFile && placed.browse != Browse::TextFiles) continue;
     const Text listed = host.controlText(placed.fills);
-    // Several files are joined by "|" (which a GBK trail byte may also be).
-    for (TextView path : splitViews(listed, "|", Encoding::Gbk)) {
+    // Several files are joined by "|"; a path is the system's bytes, cut at every "|".
+    for (TextView path : splitViews(listed, "|", Encoding::Utf8)) {
       if (const std::optional<LinesSize> file = sizeOfFile(path)) {
         total.bytes += file->bytes;
         total.lines += file->lines;

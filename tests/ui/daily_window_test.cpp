@@ -131,10 +131,8 @@ class DailyWindowTest : public QObject {
     WindowFixture f;
     f.desktop.opensUrls = false;
     const QString folder = "/srv/被剔除";
-    std::thread job([&] {
-      f.window->host().showWrittenFileMessage(Text("done"),
-                                              platform::utf8ToGbk(folder.toStdString()).value());
-    });
+    std::thread job(
+        [&] { f.window->host().showWrittenFileMessage(Text("done"), folder.toStdString()); });
     QTRY_COMPARE(f.desktop.messages.size(), size_t(1));
     job.join();
     QVERIFY(f.desktop.pressAction(0));

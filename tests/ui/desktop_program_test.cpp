@@ -15,8 +15,6 @@ using namespace quorvan::testing;
 
 namespace {
 
-Text gbkOf(const QString& text) { return platform::utf8ToGbk(text.toStdString()).value(); }
-
 QMimeData* urls(const QList<QUrl>& list) {
   auto* data = new QMimeData;
   data->setUrls(list);
@@ -81,7 +79,7 @@ class DesktopProgramTest : public QObject {
     QCOMPARE(f.desktop.texts(), QStringList{"导入完毕，总数：380 行！"});
     QCOMPARE(f.state.store.workingLines.count(), 380);
     QCOMPARE(f.list().itemCount(), 380);
-    QCOMPARE(f.state.store.lastImportedPath, gbkOf(exampleFile()));
+    QCOMPARE(f.state.store.lastImportedPath, exampleFile().toStdString());
     // The shared dialog offers it next time, as if it had been chosen there.
     f.click("按钮1");
     QTRY_VERIFY(f.idle());
@@ -94,7 +92,7 @@ class DesktopProgramTest : public QObject {
     QVERIFY(f.window->importFile("mobile-numbers.txt"));
     QDir::setCurrent(started);
     QTRY_VERIFY(f.idle());
-    QCOMPARE(f.state.store.lastImportedPath, gbkOf(exampleFile()));
+    QCOMPARE(f.state.store.lastImportedPath, exampleFile().toStdString());
   }
 
   void aFileThatCannotBeImportedChangesNothing() {
@@ -108,13 +106,6 @@ class DesktopProgramTest : public QObject {
     QCOMPARE(f.desktop.messages.size(), size_t(1));
     QVERIFY2(f.desktop.messages[0].text.startsWith("注意：无法读取文件：" + missing),
              qPrintable(f.desktop.messages[0].text));
-    // A name that GBK cannot hold is refused, never imported under a changed name.
-    const QString emoji = QString::fromStdString(dir.file("表\U0001F600.txt"));
-    writeFile(emoji.toStdString(), "x\r\n");
-    QVERIFY(f.window->importFile(emoji));
-    QTRY_VERIFY(f.idle());
-    QCOMPARE(f.desktop.messages.size(), size_t(2));
-    QCOMPARE(f.desktop.messages[1].text, "注意：文件名含有无法用GBK表示的字符：" + emoji);
     QCOMPARE(linesOf(f.state.store.workingLines), std::vector<std::string>{"kept"});
     QCOMPARE(f.list().itemCount(), 1);
     QVERIFY(f.state.store.lastImportedPath.empty());
@@ -146,7 +137,7 @@ class DesktopProgramTest : public QObject {
     QVERIFY(f.desktop.fileDialogs.empty());
     QCOMPARE(f.desktop.texts(), QStringList{"导入完毕，总数：380 行！"});
     QCOMPARE(f.list().itemCount(), 380);
-    QCOMPARE(f.state.store.lastImportedPath, gbkOf(exampleFile()));
+    QCOMPARE(f.state.store.lastImportedPath, exampleFile().toStdString());
   }
 };
 

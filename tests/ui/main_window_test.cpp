@@ -294,7 +294,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(text->text(), emoji);
     QVERIFY(!f.window->host().controlTextIn("编辑框4", Encoding::Gbk));
     QCOMPARE(f.window->host().controlTextIn("编辑框4", Encoding::Utf8), Text("\xF0\x9F\x98\x80"));
-    // ... a path box does not: a path travels as GBK.
+    // ... a path box takes nothing typed or pasted: only its dialog fills it.
     QLineEdit* path = f.box("编辑框26");
     path->clear();
     QTest::keyClick(path, Qt::Key_V, Qt::ControlModifier);
@@ -486,7 +486,7 @@ class MainWindowTest : public QObject {
     });
     QTRY_VERIFY(answered);
     job.join();
-    QCOMPARE(QString::fromStdString(*platform::gbkToUtf8(folder)),
+    QCOMPARE(QString::fromStdString(folder),
              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     QVERIFY(!folder.empty());
   }
@@ -525,7 +525,7 @@ class MainWindowTest : public QObject {
   }
 
   void removedLinesMessageNamesThePathAndOpensItsFolder() {
-    const std::string folder = *platform::gbkToUtf8(platform::programDirectory());
+    const std::string folder = platform::programDirectory();
     if (access(folder.c_str(), W_OK) != 0) QSKIP("the program's folder is not writable here");
     WindowFixture f;
     f.state.store.removedLines = makeLines({"gone1", "gone2"});
@@ -572,13 +572,12 @@ class MainWindowTest : public QObject {
     // spaces included, reaches the desktop as the folder's own file URL.
     WindowFixture f;
     const QString folder = QDir::tempPath() + "/被剔除 数据/quorvan";
-    const Text gbkFolder = platform::utf8ToGbk(folder.toStdString()).value();
     std::atomic<bool> shown = false;
     std::thread job([&] {
       f.window->host().showWrittenFileMessage(
           platform::utf8ToGbk("程序目录无法写入，文件已经写出到 " + folder.toStdString() + "/a.txt")
               .value(),
-          gbkFolder);
+          folder.toStdString());
       shown = true;
     });
     QTRY_VERIFY(shown);

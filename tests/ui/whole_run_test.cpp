@@ -73,10 +73,10 @@ class WholeRunTest : public QObject {
     // The usual words with the file's name, then its full path on a line of its own.
     const QStringList lines = message.split('\n');
     QCOMPARE(lines.size(), 2);
-    const std::string path = platform::programDirectory() + "/" +
-                             platform::utf8ToGbk(lines[0].mid(prefix.size()).toStdString()).value();
-    QCOMPARE(lines[1], "完整路径：" + QString::fromStdString(*platform::gbkToUtf8(path)));
-    const std::string written = readFile(*platform::nativePath(path));
+    const std::string path =
+        platform::programDirectory() + "/" + lines[0].mid(prefix.size()).toStdString();
+    QCOMPARE(lines[1], "完整路径：" + QString::fromStdString(path));
+    const std::string written = readFile(path);
     platform::deleteFile(path);
     QVERIFY(written == joinLines(removed));
     for (const auto& shown : f.desktop.messages) QVERIFY(!shown.modal);
