@@ -117,12 +117,12 @@ int checkStandardOutputTargets(const BatchRequest& request, Console& console) {
 // Split's parts, once the lines are known: none may be the file standard output writes into,
 // nor the removed lines' file. Checked before the parts are written, one name per part.
 int checkSplitParts(const BatchRequest& request, JobHost& host, const EngineState& state,
-                    Console& console) {
+                    int32_t lines, Console& console) {
   const bool toOutput = writesStandardOutput(request);
   if (!toOutput && !request.removed) return -1;
   const auto [parts, folder] = readSplitSettings(host);
   // More parts than lines is refused by split itself.
-  if (folder.empty() || parts <= 0 || parts > state.store.workingLines.count()) return -1;
+  if (folder.empty() || parts <= 0 || parts > lines) return -1;
   for (int32_t part = 1; part <= parts; ++part) {
     const Text path = splitPartPath(folder, part, state.store.lastImportedPath);
     const bool clash = (toOutput && platform::isStandardOutputFile(path)) ||
@@ -289,15 +289,33 @@ int openSinks(const BatchRequest& request, Console& console, Sinks& sinks) {
   return -1;
 }
 
+// Every list's file finished, before the files of a step that ends the run take their places.
+int finishSinks(Sinks& sinks, Console& console) {
+  for (LineSink* sink : sinks.all) {
+    if (sink->finish()) continue;
+    if (sink->readerGone()) return kExitReaderGone;
+    printError(console, sink->message());
+    return kExitFileError;
+  }
+  return -1;
+}
+
 // A file larger than the budget, run through temporary files, or steps that work line by line,
 // streamed; the outputs take their places once everything is written.
 int runSpilled(const BatchRequest& request, const MemoryPlan& plan,
                const std::vector<std::unique_ptr<HeadlessHost>>& hosts, HeadlessHost& host,
                EngineState& state, Console& console, Sinks& sinks) {
+  // As in memory: split's parts checked against the other outputs, and the removed lines'
+  // file finished before the parts take their places (split is the last step).
+  const BeforeSplit beforeSplit = [&](JobHost& splitHost, int32_t lines) {
+    if (const int status = checkSplitParts(request, splitHost, state, lines, console); status >= 0)
+      return status;
+    return request.removed ? finishSinks(sinks, console) : -1;
+  };
   const int status =
       plan.route == MemoryPlan::Route::Stream
           ? runStreamed(request, request.input ? *request.input : standardInputName(), hosts, host,
-                        state, console, *sinks.result, sinks.removed.get())
+                        state, console, sinks.result.get(), sinks.removed.get(), beforeSplit)
           : runBeyondMemory(request, plan, *hosts[0], host, state, console, *sinks.result,
                             sinks.removed.get());
   for (LineSink* sink : sinks.all) {
@@ -374,7 +392,9 @@ int runSteps(const BatchRequest& request, std::vector<std::unique_ptr<HeadlessHo
       return kExitRefused;
     }
     if (entry.writesItsOwnFiles) {
-      if (int status = checkSplitParts(request, *hosts[i], state, console); status >= 0) {
+      if (int status =
+              checkSplitParts(request, *hosts[i], state, state.store.workingLines.count(), console);
+          status >= 0) {
         console.endPhase();
         return status;
       }

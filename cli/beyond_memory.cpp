@@ -91,7 +91,8 @@ uint64_t runNeeds(const BatchRequest& request, LinesSize input,
 
 std::string utf8(TextView gbkText) { return platform::gbkToUtf8Lossy(gbkText); }
 
-// The folder for temporary files: -T, else $TMPDIR, else /tmp.
+}  // namespace
+
 spill::SpillPlace placeOf(const BatchRequest& request, uint64_t budget) {
   spill::SpillPlace place;
   place.budget = budget;
@@ -103,12 +104,16 @@ spill::SpillPlace placeOf(const BatchRequest& request, uint64_t budget) {
   return place;
 }
 
+namespace {
+bool streamingOn = true;
 }  // namespace
+
+void setStreamingForTesting(bool on) { streamingOn = on; }
 
 MemoryPlan planMemory(const BatchRequest& request) {
   MemoryPlan plan;
   // Reading a file while standard output appends to it would never end.
-  const bool streams = streamsLineByLine(request) &&
+  const bool streams = streamingOn && streamsLineByLine(request) &&
                        !(request.input && platform::isStandardOutputFile(*request.input));
   // Streaming is faster than the run in memory for these steps (README, "Streaming"), and
   // starts output before input ends: it takes every such run, of any size.

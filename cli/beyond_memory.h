@@ -31,8 +31,14 @@ struct MemoryPlan {
 // now) or the input's size is not known beforehand (a pipe).
 MemoryPlan planMemory(const BatchRequest& request);
 
+// For tests: whether runs that could stream do (off: they go in memory, as before streaming).
+void setStreamingForTesting(bool on);
+
 // "注意：内存不足：..." naming what the run needs and the budget (UTF-8).
 std::string overBudgetMessage(const MemoryPlan& plan);
+
+// The folder for temporary files: -T, else $TMPDIR, else /tmp.
+spill::SpillPlace placeOf(const BatchRequest& request, uint64_t budget);
 
 // The status runBeyondMemory returns when an output could not be written: the caller says why.
 inline constexpr int kOutputFailed = -2;

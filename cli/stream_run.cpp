@@ -9,17 +9,28 @@
 #include "core/data_texts.h"
 #include "core/job_frame.h"
 #include "io/file_messages.h"
+#include "io/merge_split.h"
 #include "ops/line_steps.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "spill/line_stream.h"
+#include "spill/merge_split_stream.h"
 
 namespace quorvan::cli {
 namespace {
 
 std::string utf8(TextView gbkText) { return platform::gbkToUtf8Lossy(gbkText); }
 
-// The steps built for the input's encoding, up to the first that refuses its settings.
+bool isMerge(const BatchStep& step) { return step.operation->kind == OperationKind::MergeFiles; }
+bool isSplit(const BatchStep& step) { return step.operation->kind == OperationKind::SplitExport; }
+
+// A merge's place in the chain: the lines pass on; its files come after them all.
+class PassOn final : public spill::LineStep {
+ public:
+  std::optional<TextView> apply(TextView line) override { return line; }
+};
+
+// The steps built for the lines' encoding, up to the first that refuses its settings.
 struct Chain {
   std::vector<std::unique_ptr<spill::LineStep>> owned;
   std::vector<spill::LineStep*> steps;
@@ -28,43 +39,63 @@ struct Chain {
   bool unencodable = false;  // the refusal: a data text has no form in the lines' encoding
 };
 
-Chain buildChain(const BatchRequest& request,
-                 std::span<const std::unique_ptr<HeadlessHost>> stepHosts, EngineState& state) {
-  Chain chain;
-  for (size_t i = 0; i < request.steps.size(); ++i) {
+// The steps from `from` on, for the store's encoding; false when a split's spill file cannot
+// be made (`error` says why).
+bool buildFrom(Chain& chain, size_t from, const BatchRequest& request,
+               std::span<const std::unique_ptr<HeadlessHost>> stepHosts, EngineState& state,
+               const spill::SpillPlace& place, spill::SpillError& error) {
+  chain.owned.resize(from);
+  chain.steps.resize(from);
+  chain.refusal.reset();
+  chain.unencodable = false;
+  for (size_t i = from; i < request.steps.size(); ++i) {
     const OperationDescriptor& entry = *request.steps[i].operation;
-    if (!dataTextsFit(*stepHosts[i], entry, state.store.encoding)) {
+    std::unique_ptr<spill::LineStep> step;
+    if (isMerge(request.steps[i])) {
+      step = std::make_unique<PassOn>();
+    } else if (isSplit(request.steps[i])) {
+      step = spill::SplitStep::create(place, error);
+      if (!step) return false;
+    } else if (!dataTextsFit(*stepHosts[i], entry, state.store.encoding)) {
       chain.refusal = JobOutcome::refused(unencodableTextMessage());
       chain.unencodable = true;
       break;
+    } else {
+      Job job(state, *stepHosts[i], entry.steps.frame);
+      JobOutcome refusal;
+      step = makeLineStep(entry, job, refusal);
+      if (!step) {
+        chain.refusal = std::move(refusal);
+        break;
+      }
     }
-    Job job(state, *stepHosts[i], entry.steps.frame);
-    JobOutcome refusal;
-    std::unique_ptr<spill::LineStep> step = makeLineStep(entry, job, refusal);
-    if (!step) {
-      chain.refusal = std::move(refusal);
-      break;
-    }
-    if (removesLines(entry.kind)) chain.removedFrom = i;
     chain.steps.push_back(step.get());
     chain.owned.push_back(std::move(step));
   }
-  return chain;
+  chain.removedFrom = SIZE_MAX;
+  for (size_t i = 0; i < chain.steps.size(); ++i) {
+    if (removesLines(request.steps[i].operation->kind)) chain.removedFrom = i;
+  }
+  return true;
 }
 
 }  // namespace
 
 bool streamsLineByLine(const BatchRequest& request) {
+  bool removedBefore = false;
   for (const BatchStep& step : request.steps) {
-    if (!worksLineByLine(step.operation->kind)) return false;
+    const OperationKind kind = step.operation->kind;
+    if (isMerge(step) && removedBefore) return false;
+    if (!worksLineByLine(kind) && !isMerge(step) && !isSplit(step)) return false;
+    removedBefore = removedBefore || removesLines(kind);
   }
   return !request.steps.empty();
 }
 
 int runStreamed(const BatchRequest& request, TextView inputName,
                 std::span<const std::unique_ptr<HeadlessHost>> stepHosts, HeadlessHost& host,
-                EngineState& state, Console& console, spill::LineOutput& kept,
-                spill::LineOutput* removed) {
+                EngineState& state, Console& console, spill::LineOutput* kept,
+                spill::LineOutput* removed, const BeforeSplit& beforeSplit) {
   Job importJob(state, host, FrameKind::File);
   platform::InputFile file;
   bool seekable = false;
@@ -86,16 +117,56 @@ int runStreamed(const BatchRequest& request, TextView inputName,
   }
   state.store.encoding = stream.encoding().encoding;
   state.store.byteOrderMark = stream.encoding().byteOrderMark;
+  // Split's parts are named after INPUT; standard input has no name to give them.
+  state.store.lastImportedPath = request.input ? *request.input : Text();
 
   // Settings are checked before any line is written; a step that refuses them ends the run
   // there, after the steps before it, as in memory: those are walked for their counts only.
-  Chain chain = buildChain(request, stepHosts, state);
-  const bool refused = chain.refusal.has_value();
+  const spill::SpillPlace place = placeOf(request, 0);
+  spill::SpillError spillError;
+  Chain chain;
+  if (!buildFrom(chain, 0, request, stepHosts, state, place, spillError)) {
+    console.error(utf8(cannotWriteMessage(place.shownFolder, spillError.reason)));
+    return kExitFileError;
+  }
+  const auto outputs = [&](spill::LineOutput* output) { return chain.refusal ? nullptr : output; };
+  spill::LineChain lines(chain.steps, chain.removedFrom, outputs(kept), outputs(removed));
   state.store.setProgress(0);
   console.beginPhase(request.steps.back().operation->radio.caption, state.store.progressPercent);
-  const spill::StreamOutcome outcome =
-      stream.run(chain.steps, chain.removedFrom, refused ? nullptr : &kept,
-                 refused ? nullptr : removed, state.store.progressPercent);
+  spill::StreamOutcome outcome = stream.run(lines, state.store.progressPercent);
+
+  // Then each merge's files, read whole before their lines go on through the steps after it.
+  std::vector<std::optional<JobOutcome>> mergeClosings(request.steps.size());
+  for (size_t m = 0; outcome.kind == spill::StreamOutcome::Kind::Done && m < lines.size(); ++m) {
+    if (!isMerge(request.steps[m])) continue;
+    Job job(state, *stepHosts[m], request.steps[m].operation->steps.frame);
+    spill::MergeSpool spool(place);
+    const Encoding before = state.store.encoding;
+    mergeClosings[m] = spool.read(job, readMergeSettings(*stepHosts[m]), lines.reached()[m]);
+    if (mergeClosings[m]) break;
+    if (state.store.encoding != before) {
+      if (!buildFrom(chain, m + 1, request, stepHosts, state, place, spillError)) {
+        mergeClosings[m] =
+            JobOutcome::fileFailed(cannotWriteMessage(place.shownFolder, spillError.reason),
+                                   place.shownFolder, spillError.reason);
+        break;
+      }
+      lines.replaceFrom(m + 1, std::span(chain.steps).subspan(m + 1), chain.removedFrom,
+                        outputs(kept), outputs(removed));
+    }
+    lines.setByteOrderMark(state.store.byteOrderMark);
+    if (!spool.replay([&](TextView line) { return lines.pass(line, m + 1); }, mergeClosings[m]))
+      break;
+    mergeClosings[m] = spool.closing();
+  }
+  if (outcome.kind == spill::StreamOutcome::Kind::Done) {
+    if (lines.failed() == spill::LineChain::Failure::OutOfMemory) {
+      outcome.kind = spill::StreamOutcome::Kind::OutOfMemory;
+      outcome.failedStep = lines.failedStep();
+    } else if (lines.failed() == spill::LineChain::Failure::Output || !lines.finish()) {
+      outcome.kind = spill::StreamOutcome::Kind::OutputFailed;
+    }
+  }
   console.endPhase();
 
   if (outcome.kind == spill::StreamOutcome::Kind::OutputFailed) return kOutputFailed;
@@ -116,13 +187,26 @@ int runStreamed(const BatchRequest& request, TextView inputName,
     console.warning(utf8(imported.message));
 
   for (size_t i = 0; i < chain.steps.size(); ++i) {
-    Job job(state, *stepHosts[i], request.steps[i].operation->steps.frame);
-    const JobOutcome closing =
-        announce(job, lineStepClosing(*request.steps[i].operation, outcome.removed[i]));
-    if (const int status = reportStep(closing, request.quiet, console); status != kExitRan)
+    const OperationDescriptor& entry = *request.steps[i].operation;
+    Job job(state, *stepHosts[i], entry.steps.frame);
+    JobOutcome closing;
+    if (isMerge(request.steps[i])) {
+      closing = std::move(*mergeClosings[i]);
+    } else if (isSplit(request.steps[i])) {
+      auto& split = static_cast<spill::SplitStep&>(*chain.steps[i]);
+      const auto count = int32_t(split.count());
+      if (const int status = beforeSplit(*stepHosts[i], count); status >= 0) return status;
+      const SplitSettings settings = readSplitSettings(*stepHosts[i]);
+      std::optional<JobOutcome> refused = checkSplitSettings(settings, count);
+      closing = refused ? std::move(*refused) : split.writeParts(job, settings);
+    } else {
+      closing = lineStepClosing(entry, lines.removed()[i]);
+    }
+    if (const int status = reportStep(announce(job, std::move(closing)), request.quiet, console);
+        status != kExitRan)
       return status;
   }
-  if (!refused) return kExitRan;
+  if (!chain.refusal) return kExitRan;
   // The window says nothing of text it cannot encode: the batch tool does.
   if (chain.unencodable) {
     console.error(utf8(chain.refusal->message));

@@ -43,11 +43,10 @@ bool mergeOneFile(Job& job, TextView path, ReadOutcome& outcome) {
   platform::InputFile file;
   if (!file.open(path)) return false;
   LineList fileLines;
-  // A file merged into no lines brings its own encoding; otherwise it joins theirs.
   const bool first = job.store.workingLines.empty();
-  ReadEncoding encoding{EncodingChoice::Auto, std::nullopt};
-  if (!first) encoding.into = job.store.encoding;
-  outcome = readCountedLines(file, fileLines, job.store.progressPercent, kWholeFile, encoding);
+  outcome =
+      readCountedLines(file, fileLines, job.store.progressPercent, kWholeFile,
+                       mergedFileEncoding(job.store.workingLines.count(), job.store.encoding));
   file.close();
   if (outcome.kind == ReadOutcome::Kind::OutOfMemory) throw std::bad_alloc();
   if (!outcome.usable()) return false;
@@ -89,6 +88,36 @@ bool oneEncodingForBothLists(LineStore& store, Encoding before, bool markBefore)
 
 }  // namespace
 
+ReadEncoding mergedFileEncoding(int64_t lines, Encoding encoding) {
+  ReadEncoding read{EncodingChoice::Auto, std::nullopt};
+  if (lines > 0) read.into = encoding;
+  return read;
+}
+
+void MergeReport::leftOut(TextView path) {
+  unreadable_ += '\n';
+  unreadable_.append(platform::pathInMessage(path));
+}
+
+void MergeReport::added(TextView path, const ReadOutcome& outcome) {
+  if (outcome.kind != ReadOutcome::Kind::StoppedEarly) return;
+  stoppedEarly_ += gbk("\n注意：文件 ") + platform::pathInMessage(path) + gbk(" 在第 ") +
+                   numberToText(outcome.stopOffset + 1) +
+                   gbk(" 字节处有结束符（NUL 或 SUB），其后的数据没有读取！");
+}
+
+JobOutcome MergeReport::closing(int64_t lines) const {
+  Text message = gbk("导入完毕，现在总数：") + numberToText(lines) + gbk(" 行！");
+  if (!unreadable_.empty()) message += gbk("\n以下文件无法读取：") + unreadable_;
+  message += stoppedEarly_;
+  const bool leftOut = !unreadable_.empty() || !stoppedEarly_.empty();
+  JobOutcome closing =
+      leftOut ? JobOutcome::warned(std::move(message)) : JobOutcome::done(std::move(message));
+  // The files that could not be read, one per line: a file left out is a file error.
+  if (!unreadable_.empty()) closing.path = unreadable_.substr(1);
+  return closing;
+}
+
 MergeSettings readMergeSettings(JobHost& host) {
   MergeSettings settings;
   const Text listed = host.controlText(kMergeFilesBox);
@@ -101,8 +130,7 @@ MergeSettings readMergeSettings(JobHost& host) {
 JobOutcome MergeFiles(Job& job) { return mergeFiles(job, readMergeSettings(job.host)); }
 
 JobOutcome mergeFiles(Job& job, const MergeSettings& settings) {
-  Text unreadable;
-  Text stoppedEarly;
+  MergeReport report;
   // A merge is whole or nothing: when memory runs short, the files merged so far go again.
   const int32_t before = job.store.workingLines.count();
   struct TakeBackOnFailure {
@@ -133,30 +161,17 @@ JobOutcome mergeFiles(Job& job, const MergeSettings& settings) {
         mergeNothing();
         return readFailure(path, outcome);
       }
-      unreadable += '\n';
-      unreadable.append(platform::pathInMessage(path));
+      report.leftOut(path);
       continue;
     }
-    if (outcome.kind == ReadOutcome::Kind::StoppedEarly) {
-      stoppedEarly += gbk("\n注意：文件 ") + platform::pathInMessage(path) + gbk(" 在第 ") +
-                      numberToText(outcome.stopOffset + 1) +
-                      gbk(" 字节处有结束符（NUL 或 SUB），其后的数据没有读取！");
-    }
+    report.added(path, outcome);
     job.store.setProgress(100);
   }
   if (!oneEncodingForBothLists(job.store, encodingBefore, markBefore)) {
     mergeNothing();
     return JobOutcome::refused(gbk("注意：合并的文件与被剔除的行无法用同一种编码写出，没有合并！"));
   }
-  Text message =
-      gbk("导入完毕，现在总数：") + numberToText(job.store.workingLines.count()) + gbk(" 行！");
-  if (!unreadable.empty()) message += gbk("\n以下文件无法读取：") + unreadable;
-  message += stoppedEarly;
-  const bool leftOut = !unreadable.empty() || !stoppedEarly.empty();
-  JobOutcome closing =
-      leftOut ? JobOutcome::warned(std::move(message)) : JobOutcome::done(std::move(message));
-  // The files that could not be read, one per line: a file left out is a file error.
-  if (!unreadable.empty()) closing.path = unreadable.substr(1);
+  JobOutcome closing = report.closing(job.store.workingLines.count());
   // From here on nothing allocates: the merged lines stay.
   takeBack.armed = false;
   job.host.setControlText(kMergeFilesBox, TextView());
@@ -197,10 +212,32 @@ std::optional<JobOutcome> checkSplit(Job& job) {
 
 JobOutcome SplitExport(Job& job) { return splitExport(job, readSplitSettings(job.host)); }
 
+namespace {
+
+class ListLines final : public SplitLines {
+ public:
+  explicit ListLines(const LineList& lines) : lines_(lines) {}
+  bool next(TextView& line, std::string&) override {
+    line = lines_.at(++at_);
+    return true;
+  }
+
+ private:
+  const LineList& lines_;
+  int32_t at_ = 0;
+};
+
+}  // namespace
+
 JobOutcome splitExport(Job& job, const SplitSettings& settings) {
+  ListLines lines(job.store.workingLines);
+  return writeSplitParts(job, settings, job.store.workingLines.count(), lines);
+}
+
+JobOutcome writeSplitParts(Job& job, const SplitSettings& settings, int32_t count,
+                           SplitLines& lines) {
   const auto& [parts, folder] = settings;
-  const LineList& lines = job.store.workingLines;
-  const int32_t n = lines.count();
+  const int32_t n = count;
 
   const int32_t per = integerPart(double(n) / double(parts));
   const TextView importedName = fileNameOf(job.store.lastImportedPath);
@@ -220,14 +257,18 @@ JobOutcome splitExport(Job& job, const SplitSettings& settings) {
       const int32_t last = part == parts ? n : written + per;
       bool ok =
           writer->open(path) && (!job.store.byteOrderMark || writer->write(kUtf8ByteOrderMark));
+      TextView line;
+      bool lineRead = true;
       while (ok && written < last) {
-        ok = writer->writeLine(lines.at(++written));
+        lineRead = lines.next(line, reason);
+        ok = lineRead && writer->writeLine(line);
+        ++written;
         progress.at(written);
       }
       ok = ok && writer->finish();
       if (!ok) {
         failedPath = path;
-        reason = writer->reason();
+        if (lineRead) reason = writer->reason();
       } else {
         finished.push_back(std::move(writer));
       }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/operation_descriptor.h"
+#include "io/counted_reading.h"
 
 namespace quorvan {
 
@@ -29,6 +30,25 @@ struct MergeSettings {
 };
 MergeSettings readMergeSettings(JobHost& host);
 
+// How a file merged into `lines` lines in `encoding` is read: into no lines it brings its own
+// encoding, otherwise it joins theirs.
+ReadEncoding mergedFileEncoding(int64_t lines, Encoding encoding);
+
+// What a merge says at its end, gathered file by file.
+class MergeReport {
+ public:
+  // A file that added nothing: it is gone, or cannot be read, or holds more lines than fit.
+  void leftOut(TextView path);
+  // A file whose lines were added, read as `outcome` says (a NUL or SUB may have cut it short).
+  void added(TextView path, const ReadOutcome& outcome);
+  // "导入完毕，现在总数：" with the `lines` now held, and the files left out or cut short.
+  JobOutcome closing(int64_t lines) const;
+
+ private:
+  Text unreadable_;
+  Text stoppedEarly_;
+};
+
 // Appends the non-empty lines of every file, in order, and empties the panel's list of files.
 // A file that cannot be read adds nothing and is named in the closing message.
 JobOutcome mergeFiles(Job& job, const MergeSettings& settings);
@@ -47,9 +67,20 @@ SplitSettings readSplitSettings(JobHost& host);
 // part cannot be created, like any folder that cannot take the parts.
 std::optional<JobOutcome> checkSplitSettings(const SplitSettings& settings, int32_t lineCount);
 
-// Writes the working lines into the parts in the folder, named part number, "_" and the last
+// The lines a split writes, in order.
+class SplitLines {
+ public:
+  virtual ~SplitLines() = default;
+  // The next line (good until the next call); false when it cannot be had, `reason` says why.
+  virtual bool next(TextView& line, std::string& reason) = 0;
+};
+
+// Writes `count` lines into the parts in the folder, named part number, "_" and the last
 // imported file's name; the last part also takes the lines left over. The parts appear only
 // when all of them were written; otherwise no file of those names changes.
+JobOutcome writeSplitParts(Job& job, const SplitSettings& settings, int32_t count,
+                           SplitLines& lines);
+// The same with the working lines.
 JobOutcome splitExport(Job& job, const SplitSettings& settings);
 // The job body: the settings read, then the parts written (the check runs before the frame).
 JobOutcome SplitExport(Job& job);

@@ -1,6 +1,7 @@
 #include "spill/line_stream.h"
 
 #include <new>
+#include <utility>
 
 #include "core/line_list.h"
 #include "core/progress.h"
@@ -28,58 +29,98 @@ bool LineStream::tellEncoding() {
   return true;
 }
 
+LineChain::LineChain(std::vector<LineStep*> steps, size_t removedFrom, LineOutput* kept,
+                     LineOutput* removed)
+    : steps_(std::move(steps)),
+      removedFrom_(removedFrom),
+      kept_(kept),
+      removed_(removed),
+      removedCounts_(steps_.size(), 0),
+      reached_(steps_.size(), 0) {}
+
+void LineChain::replaceFrom(size_t from, std::span<LineStep* const> steps, size_t removedFrom,
+                            LineOutput* kept, LineOutput* removed) {
+  steps_.resize(from);
+  steps_.insert(steps_.end(), steps.begin(), steps.end());
+  removedCounts_.resize(steps_.size(), 0);
+  reached_.resize(steps_.size(), 0);
+  removedFrom_ = removedFrom;
+  kept_ = kept;
+  removed_ = removed;
+}
+
+bool LineChain::begin(LineOutput* output, bool& begun) {
+  if (begun || !output) return true;
+  begun = true;
+  if (output->begin(mark_)) return true;
+  failure_ = Failure::Output;
+  return false;
+}
+
+bool LineChain::pass(TextView line, size_t first) {
+  TextView text = line;
+  for (size_t k = first; k < steps_.size(); ++k) {
+    ++reached_[k];
+    // A removed line goes out as the step saw it.
+    std::optional<TextView> after;
+    try {
+      after = steps_[k]->apply(text);
+    } catch (const std::bad_alloc&) {
+      // The step's own failure, not the reading's.
+      failure_ = Failure::OutOfMemory;
+      failedStep_ = k;
+      return false;
+    }
+    if (after) {
+      text = *after;
+      continue;
+    }
+    ++removedCounts_[k];
+    if (k != removedFrom_ || !removed_) return true;
+    if (!begin(removed_, removedBegun_)) return false;
+    if (removed_->line(text)) return true;
+    failure_ = Failure::Output;
+    return false;
+  }
+  if (!kept_) return true;
+  if (!begin(kept_, keptBegun_)) return false;
+  if (kept_->line(text)) return true;
+  failure_ = Failure::Output;
+  return false;
+}
+
+bool LineChain::finish() { return begin(kept_, keptBegun_) && begin(removed_, removedBegun_); }
+
 StreamOutcome LineStream::run(std::span<LineStep* const> steps, size_t removedFrom,
                               LineOutput* kept, LineOutput* removed,
                               std::atomic<int32_t>& progress) {
-  StreamOutcome outcome;
-  outcome.removed.assign(steps.size(), 0);
-  if ((kept && !kept->begin(found_.byteOrderMark)) ||
-      (removed && !removed->begin(found_.byteOrderMark))) {
+  LineChain chain(std::vector<LineStep*>(steps.begin(), steps.end()), removedFrom, kept, removed);
+  StreamOutcome outcome = run(chain, progress);
+  if (outcome.kind == StreamOutcome::Kind::Done && !chain.finish())
     outcome.kind = StreamOutcome::Kind::OutputFailed;
-    return outcome;
-  }
+  return outcome;
+}
+
+StreamOutcome LineStream::run(LineChain& chain, std::atomic<int32_t>& progress) {
+  StreamOutcome outcome;
+  chain.setByteOrderMark(found_.byteOrderMark);
   Progress shown(progress, double(file_.size()));
   int64_t lines = 0;
-  bool outputFailed = false;
   outcome.read = walkCountedLines(*reader_, file_, ReadEncoding{told_, std::nullopt},
                                   [&](TextView line, double counted) {
                                     // Import stops at as many lines as a list can count.
                                     if (lines == LineList::kMaxLines) return false;
                                     ++lines;
                                     shown.at(counted);
-                                    TextView text = line;
-                                    for (size_t k = 0; k < steps.size(); ++k) {
-                                      // A removed line goes out as the step saw it.
-                                      std::optional<TextView> after;
-                                      try {
-                                        after = steps[k]->apply(text);
-                                      } catch (const std::bad_alloc&) {
-                                        // The step's own failure, not the reading's.
-                                        outcome.kind = StreamOutcome::Kind::OutOfMemory;
-                                        outcome.failedStep = k;
-                                        return false;
-                                      }
-                                      if (after) {
-                                        text = *after;
-                                        continue;
-                                      }
-                                      ++outcome.removed[k];
-                                      if (k == removedFrom && removed && !removed->line(text)) {
-                                        outputFailed = true;
-                                        return false;
-                                      }
-                                      return true;
-                                    }
-                                    if (kept && !kept->line(text)) {
-                                      outputFailed = true;
-                                      return false;
-                                    }
-                                    return true;
+                                    return chain.pass(line, 0);
                                   });
   outcome.read.lines = int32_t(lines);
-  if (outputFailed) {
+  outcome.removed = chain.removed();
+  if (chain.failed() == LineChain::Failure::Output) {
     outcome.kind = StreamOutcome::Kind::OutputFailed;
-  } else if (outcome.kind == StreamOutcome::Kind::OutOfMemory) {
+  } else if (chain.failed() == LineChain::Failure::OutOfMemory) {
+    outcome.kind = StreamOutcome::Kind::OutOfMemory;
+    outcome.failedStep = chain.failedStep();
     outcome.read.kind = ReadOutcome::Kind::Complete;
   } else if (!outcome.read.usable()) {
     outcome.kind = StreamOutcome::Kind::ReadFailed;

@@ -30,6 +30,53 @@ class LineStep {
   virtual std::optional<TextView> apply(TextView line) = 0;
 };
 
+// The steps of a stream and where their lines go. A line enters at any step: the input's at
+// the first, the lines a merge adds after all others at the step after it.
+class LineChain {
+ public:
+  // A line that passes every step goes to `kept`; a line that step `removedFrom` removes goes
+  // to `removed`. Both outputs (either may be null) begin with the byte order mark the lines
+  // have when their first line comes or, with no line, at finish().
+  LineChain(std::vector<LineStep*> steps, size_t removedFrom, LineOutput* kept,
+            LineOutput* removed);
+
+  // The mark of the lines from here on: a merge into no lines may bring its file's.
+  void setByteOrderMark(bool mark) { mark_ = mark; }
+  // The steps from `from` on anew, with the outputs, for lines in the encoding a merge into no
+  // lines brought (no line has come to them yet).
+  void replaceFrom(size_t from, std::span<LineStep* const> steps, size_t removedFrom,
+                   LineOutput* kept, LineOutput* removed);
+  size_t size() const { return steps_.size(); }
+
+  // Passes `line` through the steps from `first` on; false when an output failed or a step ran
+  // out of memory (the chain ends: failed() says which).
+  bool pass(TextView line, size_t first);
+  // The outputs that had no line begin; false when one failed.
+  bool finish();
+
+  enum class Failure { None, Output, OutOfMemory };
+  Failure failed() const { return failure_; }
+  size_t failedStep() const { return failedStep_; }
+  // By step: the lines it removed, the lines that came to it.
+  const std::vector<int64_t>& removed() const { return removedCounts_; }
+  const std::vector<int64_t>& reached() const { return reached_; }
+
+ private:
+  bool begin(LineOutput* output, bool& begun);
+
+  std::vector<LineStep*> steps_;
+  size_t removedFrom_;
+  LineOutput* kept_;
+  LineOutput* removed_;
+  bool mark_ = false;
+  bool keptBegun_ = false;
+  bool removedBegun_ = false;
+  Failure failure_ = Failure::None;
+  size_t failedStep_ = 0;
+  std::vector<int64_t> removedCounts_;
+  std::vector<int64_t> reached_;
+};
+
 struct StreamOutcome {
   enum class Kind {
     Done,
@@ -61,6 +108,9 @@ class LineStream {
   // Call once, after tellEncoding().
   StreamOutcome run(std::span<LineStep* const> steps, size_t removedFrom, LineOutput* kept,
                     LineOutput* removed, std::atomic<int32_t>& progress);
+  // The input's lines into `chain` at its first step, the outputs not yet begun (the chain's
+  // mark set to the input's). Call once, after tellEncoding().
+  StreamOutcome run(LineChain& chain, std::atomic<int32_t>& progress);
 
  private:
   platform::InputFile& file_;

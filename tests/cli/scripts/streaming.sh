@@ -91,6 +91,26 @@ wait
 tail -c 6 early.out | cmp -s - <(printf 'lbst\r\n') || fail "the pipeline lost its last line"
 [ "$(wc -l < early.out)" = 600001 ] || fail "the pipeline lost lines"
 
+# Merge in a pipeline: the input's lines go out while it is still read, the merged file's after.
+printf '\xCD\xF5,1\r\n' > merged-tail.txt
+mkfifo feed2
+python3 - feed2 << 'PY' &
+import sys, time
+with open(sys.argv[1], "wb") as f:
+    f.write(b"13800138000,a\r\n" * 600000)
+    f.flush()
+    time.sleep(4)
+    f.write(b"last\r\n")
+PY
+feeder=$!
+timeout 20 "$cli" -q merge --with merged-tail.txt then format -d , < feed2 > merged.out &
+sleep 2.5
+[ -s merged.out ] || fail "merge: no output before the input ended"
+kill -0 "$feeder" 2> /dev/null || fail "merge: the input ended too early for the check"
+wait
+tail -c 12 merged.out | cmp -s - <(printf 'last\r\n\xCD\xF5,1\r\n') || fail "merge: the end is wrong"
+[ "$(wc -l < merged.out)" = 600002 ] || fail "merge: lines lost"
+
 # Bounded memory: 150 MB through a chain under a 64 MiB address-space limit, which a run in
 # memory (about twice the file) could not stay within. (An address-space limit does not mix
 # with a sanitizer's shadow memory, so a sanitized build is only checked for its lines.)
@@ -106,6 +126,15 @@ if (ulimit -v $limit && "$cli" -q replace , ';' then swap -d ';' 1 2 big.txt -o 
 else
   fail "the stream did not run under a 64 MiB limit"
 fi
+# So do merge and split, whose lines wait in the temporary folder.
+mkdir parts
+if (ulimit -v $limit && "$cli" -q merge --with two.txt then split 3 parts big.txt); then
+  [ "$(cat parts/* | wc -l)" = 11000002 ] || fail "bounded merge and split: lines lost"
+  [ "$(tail -c 5 parts/3_big.txt)" = "b,2"$'\r' ] || fail "bounded split: $(tail -c 5 parts/3_big.txt)"
+else
+  fail "merge and split did not stream under a 64 MiB limit"
+fi
+rm -r parts
 
 # Interrupted in the middle: the status of the signal, the old output as it was, no temporary
 # file beside it.
