@@ -11,7 +11,9 @@
 #include "core/job_frame.h"
 #include "core/memory_estimate.h"
 #include "core/random.h"
+#include "core/text_primitives.h"
 #include "io/file_messages.h"
+#include "io/merge_split.h"
 #include "ops/column_sort.h"
 #include "ops/dedupe.h"
 #include "ops/line_removal.h"
@@ -68,25 +70,54 @@ std::optional<spill::Reordering> reorderingOf(const BatchStep& step) {
   }
 }
 
-// The file a subtraction compares with (a pipe's size is not known beforehand: none).
-LinesSize comparisonRead(const BatchStep& step) {
-  const OperationKind kind = step.operation->kind;
-  if (kind != OperationKind::SubtractFile && kind != OperationKind::SubtractFileByColumn) return {};
-  const std::optional<Text> path = settingOf(
-      step, kind == OperationKind::SubtractFile ? kSubtractPathBox : kSubtractByColumnPathBox);
-  platform::InputFile file;
-  if (!path || platform::isStream(*path) || !file.open(*path) || file.size() <= 0) return {};
-  return fileLinesSize(file);
+// The files a step reads beside its lines: a subtraction's comparison file, the files a merge
+// adds (a pipe's size is not known beforehand: none counts).
+LinesSize filesRead(const BatchStep& step) {
+  std::vector<Text> paths;
+  switch (step.operation->kind) {
+    case OperationKind::SubtractFile:
+      if (std::optional<Text> path = settingOf(step, kSubtractPathBox)) paths.push_back(*path);
+      break;
+    case OperationKind::SubtractFileByColumn:
+      if (std::optional<Text> path = settingOf(step, kSubtractByColumnPathBox))
+        paths.push_back(*path);
+      break;
+    case OperationKind::MergeFiles:
+      // Listed as merge lists them.
+      if (std::optional<Text> listed = settingOf(step, kMergeFilesBox)) {
+        for (TextView path : splitViews(*listed, "|", Encoding::Utf8)) paths.emplace_back(path);
+      }
+      break;
+    default:
+      break;
+  }
+  LinesSize read;
+  for (const Text& path : paths) {
+    platform::InputFile file;
+    if (platform::isStream(path) || !file.open(path) || file.size() <= 0) continue;
+    const LinesSize one = fileLinesSize(file);
+    read.bytes += one.bytes;
+    read.lines += one.lines;
+  }
+  return read;
 }
 
-// The in-memory run's peak: the import, then its costliest step on lines the input's size,
-// with the file each step reads (`reads`, one per step).
+// The in-memory run's peak: the import, then its costliest step on the lines it gets, with
+// the files each step reads (`reads`, one per step). A merge's lines stay with the lines the
+// steps after it work on.
 uint64_t runNeeds(const BatchRequest& request, LinesSize input,
                   const std::vector<LinesSize>& reads) {
-  uint64_t step = 0;
-  for (size_t i = 0; i < request.steps.size(); ++i)
-    step = std::max(step, operationNeeds(request.steps[i].operation->kind, input, reads[i]));
-  return importNeeds(input) + step;
+  LinesSize held = input;
+  uint64_t peak = importNeeds(input);
+  for (size_t i = 0; i < request.steps.size(); ++i) {
+    const OperationKind kind = request.steps[i].operation->kind;
+    peak = std::max(peak, importNeeds(held) + operationNeeds(kind, held, reads[i]));
+    if (kind == OperationKind::MergeFiles) {
+      held.bytes += reads[i].bytes;
+      held.lines += reads[i].lines;
+    }
+  }
+  return peak;
 }
 
 std::string utf8(TextView gbkText) { return platform::gbkToUtf8Lossy(gbkText); }
@@ -131,7 +162,7 @@ MemoryPlan planMemory(const BatchRequest& request) {
   if (plan.budget == 0) return plan;
   const BatchStep& step = request.steps.front();
   std::vector<LinesSize> reads;
-  for (const BatchStep& each : request.steps) reads.push_back(comparisonRead(each));
+  for (const BatchStep& each : request.steps) reads.push_back(filesRead(each));
   // Even a file of the shortest lines fits: no need to look at it.
   if (runNeeds(request, mostLinesIn(size), reads) <= plan.budget) return plan;
   const uint64_t lines = fileLinesSize(file).lines;
@@ -142,7 +173,8 @@ MemoryPlan planMemory(const BatchRequest& request) {
     const std::optional<spill::Reordering> order = reorderingOf(step);
     if (order && spill::engineOrderBytes(lines, *order) > plan.budget) {
       plan.route = MemoryPlan::Route::Refuse;
-      plan.orderRefusal = spill::orderOverBudgetMessage(lines, *order, plan.budget);
+      // The lines are counted in the file's first megabyte only: an estimate.
+      plan.orderRefusal = spill::orderOverBudgetMessage(lines, *order, plan.budget, true);
     }
   }
   return plan;
@@ -154,7 +186,9 @@ std::string overBudgetMessage(const MemoryPlan& plan) {
               gbk(" 内存，预算只有 ") + spill::sizeText(plan.budget) +
               gbk("，数据未改变！只有单独一步的剔除重复、排序、文本对比剔除、列排序、打乱顺序或"
                   "加入空行，或只由逐行处理的步骤（swap、delete-column、suffix、replace、format、"
-                  "generate、filter、mobile、strip）组成的运行能超出内存运行；-S 可改变预算。"));
+                  "generate、filter、mobile、strip、merge、split；merge "
+                  "不在剔除行的步骤之后）组成的运行能超出"
+                  "内存运行；-S 可改变预算。"));
 }
 
 namespace {

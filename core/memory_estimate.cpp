@@ -67,6 +67,8 @@ LinesSize fileLinesSize(platform::InputFile& file) {
   const int64_t got = size == 0 ? 0 : file.read(start.data(), start.size());
   if (got <= 0) return {size, 0};
   const auto ends = uint64_t(std::count(start.begin(), start.begin() + got, '\n'));
+  // The whole file seen: its line ends, and a last line without one.
+  if (uint64_t(got) >= size) return {size, ends + (start[size_t(got) - 1] != '\n' ? 1 : 0)};
   return {size, (ends + 1) * size / uint64_t(got)};
 }
 

@@ -140,7 +140,9 @@ SpillOutcome appendBlankBeyondMemory(platform::InputFile& file, EncodingChoice c
 // shuffle holds the order and its destinations.
 enum class Reordering { TextKeys, NumberKeys, Shuffle };
 uint64_t engineOrderBytes(uint64_t lines, Reordering kind);
-// "注意：内存不足：..." naming the lines, what their order needs and the budget (GBK).
-Text orderOverBudgetMessage(uint64_t lines, Reordering kind, uint64_t budget);
+// "注意：内存不足：..." naming the lines, what their order needs and the budget (GBK); lines
+// `estimated` from the file's start are said to be about so many ("约").
+Text orderOverBudgetMessage(uint64_t lines, Reordering kind, uint64_t budget,
+                            bool estimated = false);
 
 }  // namespace quorvan::spill

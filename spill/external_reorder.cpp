@@ -29,10 +29,10 @@ uint64_t engineOrderBytes(uint64_t lines, Reordering kind) {
   return 0;
 }
 
-Text orderOverBudgetMessage(uint64_t lines, Reordering kind, uint64_t budget) {
-  return gbk("注意：内存不足：") + std::to_string(lines) + gbk(" 行的次序要留在内存里，约需 ") +
-         sizeText(engineOrderBytes(lines, kind)) + gbk("，预算只有 ") + sizeText(budget) +
-         gbk("，数据未改变！");
+Text orderOverBudgetMessage(uint64_t lines, Reordering kind, uint64_t budget, bool estimated) {
+  return gbk(estimated ? "注意：内存不足：约 " : "注意：内存不足：") + std::to_string(lines) +
+         gbk(" 行的次序要留在内存里，约需 ") + sizeText(engineOrderBytes(lines, kind)) +
+         gbk("，预算只有 ") + sizeText(budget) + gbk("，数据未改变！");
 }
 
 SpillOutcome sortByColumnBeyondMemory(platform::InputFile& file, TextView path,

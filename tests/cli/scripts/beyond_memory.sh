@@ -93,6 +93,10 @@ budget=
 expect_status 1 "$cli" -S 1M -T spill sort-column -d , --column 2 --numeric records.txt \
   -o out.txt 2> order.err
 grep -q '行的次序要留在内存里，约需 .*，预算只有 1.0 MiB' order.err || fail "order: $(cat order.err)"
+# The lines are counted in the file's first megabyte before work: said as an estimate.
+head -n 380 gbk.txt > few.txt
+expect_status 1 "$cli" -S 1K shuffle few.txt -o out.txt 2> few.err
+grep -q '注意：内存不足：约 380 行的次序要留在内存里' few.err || fail "order of 380 lines: $(cat few.err)"
 
 # Anything else that does not fit is refused before work, naming both figures (steps that work
 # line by line stream instead: streaming.sh).
@@ -100,6 +104,12 @@ printf 'old\r\n' > out.txt
 expect_status 1 "$cli" -S 64K dedupe then sort gbk.txt -o out.txt 2> refused.err
 grep -q '内存不足：这次运行约需 .* 内存，预算只有 64.0 KiB' refused.err ||
   fail "refusal: $(cat refused.err)"
+# A merge's files count with the lines the steps after it hold: a small INPUT does not make a
+# large merged file fit.
+printf 'a\r\n' > tiny.txt
+expect_status 1 "$cli" -S 1M merge --with gbk.txt then dedupe tiny.txt -o out.txt 2> merged.err
+grep -q '注意：内存不足：这次运行约需 .*，预算只有 1.0 MiB' merged.err ||
+  fail "the merged file was not counted: $(cat merged.err)"
 expect_status 1 "$cli" -S 64K swap -d , 1 2 then sort gbk.txt -o out.txt 2> /dev/null
 same_bytes out.txt 'old\r\n'
 # A budget that is not a size.
