@@ -1,5 +1,6 @@
 #include "cli/stream_run.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -79,6 +80,31 @@ bool buildFrom(Chain& chain, size_t from, const BatchRequest& request,
   return true;
 }
 
+// What merges and splits will keep in the temporary folder, as far as is known beforehand:
+// the merged files and, for a split, the lines that come to it (a pipe's size is not known).
+uint64_t spilledBytes(const BatchRequest& request,
+                      std::span<const std::unique_ptr<HeadlessHost>> stepHosts) {
+  const auto sizeOf = [](TextView path) -> uint64_t {
+    platform::InputFile file;
+    if (platform::isStream(path) || !file.open(path)) return 0;
+    return uint64_t(std::max<int64_t>(file.size(), 0));
+  };
+  uint64_t passing = request.input ? sizeOf(*request.input) : 0;
+  uint64_t spilled = 0;
+  for (size_t i = 0; i < request.steps.size(); ++i) {
+    if (isMerge(request.steps[i])) {
+      for (const Text& path : readMergeSettings(*stepHosts[i]).files) {
+        const uint64_t size = sizeOf(path);
+        spilled += size;
+        passing += size;
+      }
+    } else if (isSplit(request.steps[i])) {
+      spilled += passing;
+    }
+  }
+  return spilled;
+}
+
 }  // namespace
 
 bool streamsLineByLine(const BatchRequest& request) {
@@ -96,6 +122,14 @@ int runStreamed(const BatchRequest& request, TextView inputName,
                 std::span<const std::unique_ptr<HeadlessHost>> stepHosts, HeadlessHost& host,
                 EngineState& state, Console& console, spill::LineOutput* kept,
                 spill::LineOutput* removed, const BeforeSplit& beforeSplit) {
+  // Refused before any reading when the temporary folder cannot take what will wait there.
+  const spill::SpillPlace place = placeOf(request, 0);
+  if (const uint64_t spilled = spilledBytes(request, stepHosts); spilled > 0) {
+    if (const Text refusal = spill::roomRefusal(place, spilled); !refusal.empty()) {
+      console.error(utf8(refusal));
+      return kExitFileError;
+    }
+  }
   Job importJob(state, host, FrameKind::File);
   platform::InputFile file;
   bool seekable = false;
@@ -122,7 +156,6 @@ int runStreamed(const BatchRequest& request, TextView inputName,
 
   // Settings are checked before any line is written; a step that refuses them ends the run
   // there, after the steps before it, as in memory: those are walked for their counts only.
-  const spill::SpillPlace place = placeOf(request, 0);
   spill::SpillError spillError;
   Chain chain;
   if (!buildFrom(chain, 0, request, stepHosts, state, place, spillError)) {

@@ -183,13 +183,18 @@ same_bytes out.txt 'old\r\n'
 [ -z "$(ls -A spill)" ] || fail "full folder: left $(ls -A spill)"
 
 # A temporary folder short of room from the start: refused before writing, with both figures.
+mkdir parts
 if [ "$(id -u)" = 0 ] && unshare -m sh -c "mount -t tmpfs -o size=256k tmpfs spill &&
     '$cli' -S 64K -T spill dedupe gbk.txt -o out.txt 2> short.err; echo \$? > short.status;
-    ls -A spill > left.txt" 2> /dev/null; then
+    '$cli' -T spill split 2 parts gbk.txt 2> split.err; echo \$? > split.status;
+    ls -A spill parts | grep -v -e ':\$' -e '^\$' > left.txt; true" 2> /dev/null; then
   [ "$(cat short.status)" = 1 ] || fail "short folder: exit status $(cat short.status)"
   grep -q '临时文件夹的空间不足：spill' short.err || fail "short folder: $(cat short.err)"
   grep -q '需要 .*，只有 ' short.err || fail "short folder figures: $(cat short.err)"
   same_bytes out.txt 'old\r\n'
+  # A streamed split keeps its lines there too.
+  [ "$(cat split.status)" = 1 ] || fail "short folder, split: exit status $(cat split.status)"
+  grep -q '临时文件夹的空间不足：spill' split.err || fail "short folder, split: $(cat split.err)"
   [ -z "$(cat left.txt)" ] || fail "short folder left: $(cat left.txt)"
 else
   echo "no private mount namespace here: short temporary folder not tested"
