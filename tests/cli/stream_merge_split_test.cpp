@@ -134,6 +134,9 @@ TEST_F(StreamMergeSplitTest, MergeAndSplitStreamAsTheyRunInMemory) {
       {"merge", in, "--with", with("utf8.txt"), "--with", with("bom.txt")},
       {"merge", in, "--with", with("bom.txt"), "--with", with("gbk.txt"), "-o", kept},
       {"merge", in, "--with", with("empty.txt"), "then", "replace", "中", "文", "-o", kept},
+      // Into no lines, the file's encoding: the steps after take their texts in it.
+      {"merge", in, "--with", with("utf8.txt"), "then", "replace", "王", "汪", "then", "suffix",
+       "-d", ",", "--column", "1", "后", "-o", kept},
       {"merge", in, "--with", with("empty.txt"), "--with", with("missing.txt"), "-o", kept},
       {"merge", in, "--with", with("outside-gbk.txt"), "-o", kept},
       {"replace", "1",      "一", "then", "merge",     "--with", with("utf8.txt"),
