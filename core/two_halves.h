@@ -29,41 +29,56 @@ inline void setTwoHalvesFromForTesting(size_t items) {
 // Where onTwoHalves cuts a list of `total` items.
 inline size_t twoHalvesMiddle(size_t total) { return total < twoHalvesFrom() ? total : total / 2; }
 
-// Calls work(first, last, half) for the halves [0, middle) (half 0, on the calling thread) and
-// [middle, total) (half 1, on a second thread) at once; lists shorter than twoHalvesFrom() are
-// done on the calling thread alone, as half 0. `work` must only write what belongs to its own
-// range or half. After both halves are done, the first failure (if any) is thrown again.
-
+// Calls work(0) on the calling thread and work(1) on a second thread at once (or both on the
+// calling thread when no thread is to be had, or `split` is false); after both are done, the
+// first failure (if any) is thrown again.
 template <class Work>
-void onTwoHalves(size_t total, Work&& work) {
-  const size_t middle = twoHalvesMiddle(total);
+void onBothCores(Work&& work, bool split = true) {
   std::exception_ptr failures[2];
-  auto runHalf = [&](size_t first, size_t last, int half) {
+  auto runPart = [&](int part) {
     try {
-      work(first, last, half);
+      work(part);
     } catch (...) {
-      failures[half] = std::current_exception();
+      failures[part] = std::current_exception();
     }
   };
   std::thread second;
   bool secondStarted = false;
-  if (middle < total) {
+  if (split) {
     try {
-      second = std::thread(runHalf, middle, total, 1);
+      second = std::thread(runPart, 1);
       secondStarted = true;
     } catch (const std::system_error&) {
-      // No thread to be had (memory or thread limits): the calling thread does both halves.
+      // No thread to be had (memory or thread limits): the calling thread does both parts.
     }
   }
-  runHalf(0, middle, 0);
+  runPart(0);
   if (secondStarted) {
     second.join();
-  } else if (middle < total) {
-    runHalf(middle, total, 1);
+  } else if (split) {
+    runPart(1);
   }
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
+}
+
+// Calls work(first, last, half) for the halves [0, middle) (half 0, on the calling thread) and
+// [middle, total) (half 1, on a second thread) at once; lists shorter than twoHalvesFrom() are
+// done on the calling thread alone, as half 0. `work` must only write what belongs to its own
+// range or half. After both halves are done, the first failure (if any) is thrown again.
+template <class Work>
+void onTwoHalves(size_t total, Work&& work) {
+  const size_t middle = twoHalvesMiddle(total);
+  onBothCores(
+      [&](int half) {
+        if (half == 0) {
+          work(size_t(0), middle, 0);
+        } else {
+          work(middle, total, 1);
+        }
+      },
+      middle < total);
 }
 
 }  // namespace quorvan

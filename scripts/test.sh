@@ -38,12 +38,14 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 
 stage "ThreadSanitizer"
 ui_handoff=(ui_main_window_test ui_context_menu_test ui_whole_run_test ui_timer_during_job_test)
-sanitized build-tsan thread core_tests io_tests ops_tests "${ui_handoff[@]}"
+sanitized build-tsan thread core_tests io_tests ops_tests spill_tests "${ui_handoff[@]}"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
 build-tsan/tests/core_tests --gtest_brief=1
 build-tsan/tests/io_tests --gtest_brief=1 --gtest_filter='ReadCountedLines.LargeFiles*'
 build-tsan/tests/ops_tests --gtest_brief=1 \
   --gtest_filter='OperationTable*:DispatchOperation*:Endurance*:*LongLists*:SortLines.*'
+# Dedupe beyond memory marks two partitions at once.
+build-tsan/tests/spill_tests --gtest_brief=1 --gtest_filter='BeyondMemory.Dedupe*'
 # The window's tests that hand jobs between the job thread and the window thread.
 for test in "${ui_handoff[@]}"; do
   QT_QPA_PLATFORM=offscreen QUORVAN_EXAMPLES=$PWD/examples "build-tsan/tests/ui/$test" -silent

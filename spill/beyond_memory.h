@@ -67,9 +67,10 @@ struct DedupeKey {
 
 // The first line of each key stays, every later one goes to `removed` (may be null); both keep
 // the file's order. Lines whose key is empty stay. Hash partitions of (line number, key) by a
-// seeded 64-bit hash, each deduplicated through a table of its distinct keys (texts compared in
-// full), repeats marked in a bitmap of one bit a line; a partition whose distinct keys outgrow
-// the budget is split again under a new seed. `path` names the file in messages.
+// seeded 64-bit hash, each held whole (two at a time, on both cores) or, when larger than
+// planned, read through a table of its distinct keys (texts compared in full); repeats marked
+// in a bitmap of one bit a line; a partition whose distinct keys outgrow the budget is split
+// again under a new seed. `path` names the file in messages.
 SpillOutcome dedupeBeyondMemory(platform::InputFile& file, TextView path, EncodingChoice choice,
                                 const DedupeKey& key, const SpillPlace& place, LineOutput& kept,
                                 LineOutput* removed, std::atomic<int32_t>& progress);

@@ -1,10 +1,14 @@
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "core/columns.h"
 #include "core/duplicate_table.h"
 #include "core/line_list.h"
 #include "core/progress.h"
+#include "core/two_halves.h"
 #include "io/file_messages.h"
 #include "platform/file_names.h"
 #include "spill/beyond_memory.h"
@@ -13,9 +17,19 @@
 namespace quorvan::spill {
 namespace {
 
-// What one distinct key costs while its partition is deduplicated: its bytes, its view, and
-// its share of the table's slots (at most 3/4 used).
+// What one distinct key costs while its partition is deduplicated record by record: its
+// bytes, its view, and its share of the table's slots (at most 3/4 used).
 constexpr uint64_t kPerDistinctKey = 16 + 11;
+// What one record costs in a partition held whole, beside its bytes: its handle, its share of
+// the table's slots (sized for the distinct keys and an eighth more), its mark.
+constexpr uint64_t kPerHeldRecord = 8 + 12 + 1;
+// A partition held whole is at most this large: its table and keys then stay within reach of
+// the processor's caches and address translation, where a lookup is several times faster
+// than in a table of gigabytes.
+constexpr uint64_t kHeldPartitionMost = uint64_t(512) << 20;
+// Lines this short or longer are the ones the partitions are sized for; shorter lines only
+// make partitions larger than planned, which are then deduplicated record by record.
+constexpr uint64_t kShortLine = 8;
 // A partition split again goes into this many.
 constexpr size_t kSplitInto = 16;
 // Deeper splits than this cannot come from a fair hash; past it a partition is kept whole.
@@ -28,6 +42,7 @@ size_t partitionOf(uint64_t hash, size_t count) {
 // One partition file: records (line number less the previous record's, key), in line order.
 struct Partition {
   std::unique_ptr<SpillFile> file;
+  uint64_t records = 0;
 };
 
 class Deduper {
@@ -37,8 +52,6 @@ class Deduper {
     // Half the budget for a partition's distinct keys; the rest holds the bitmap and buffers.
     partitionBudget_ = std::max<uint64_t>(place.budget / 2, 4096);
   }
-
-  uint64_t partitionBudget() const { return partitionBudget_; }
 
   // Creates `count` partition files with their writers.
   bool open(size_t count, std::vector<Partition>& partitions,
@@ -60,9 +73,102 @@ class Deduper {
     return true;
   }
 
-  // Marks the repeats of one partition, splitting it again while its distinct keys outgrow
-  // the budget.
-  bool run(Partition partition, int depth) {
+  // Marks the repeats of every partition: those small enough to be held whole two at a time,
+  // one on each core, then the others one by one, record by record.
+  bool runAll(std::vector<Partition>& partitions, std::atomic<int32_t>& progress) {
+    const uint64_t bitmap = repeats_.size() * sizeof(uint64_t);
+    heldMost_ = std::min(kHeldPartitionMost, (place_.budget - std::min(place_.budget, bitmap)) / 2);
+    std::vector<Partition*> held;
+    std::vector<Partition*> streamed;
+    for (Partition& part : partitions) (fitsHeld(part) ? held : streamed).push_back(&part);
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> done{0};
+    std::atomic<bool> failed{false};
+    Text messages[2];
+    auto finished = [&] {
+      const size_t count = done.fetch_add(1) + 1;
+      progress.store(int32_t(40 + 30 * count / partitions.size()), std::memory_order_relaxed);
+    };
+    onBothCores([&](int core) {
+      DuplicateTable table;
+      for (size_t i = next++; i < held.size() && !failed; i = next++) {
+        if (!markHeld(*held[i], table, messages[core])) {
+          failed = true;
+          return;
+        }
+        held[i]->file.reset();
+        finished();
+      }
+    });
+    if (failed) {
+      message_ = messages[0].empty() ? messages[1] : messages[0];
+      return false;
+    }
+    for (Partition* part : streamed) {
+      if (!mark(std::move(*part), 0)) return false;
+      finished();
+    }
+    return true;
+  }
+
+  const Text& message() const { return message_; }
+
+ private:
+  uint64_t heldSize(const Partition& part) const {
+    return part.file->written() + part.records * kPerHeldRecord;
+  }
+  bool fitsHeld(const Partition& part) const { return heldSize(part) <= heldMost_; }
+
+  // Two partitions may mark lines of the same word of the bitmap at once.
+  void markRepeat(uint64_t line) {
+    std::atomic_ref<uint64_t>(repeats_[line / 64])
+        .fetch_or(uint64_t(1) << (line % 64), std::memory_order_relaxed);
+  }
+
+  bool mark(Partition partition, int depth) {
+    if (fitsHeld(partition)) return markHeld(partition, table_, message_);
+    return markRecordByRecord(std::move(partition), depth);
+  }
+
+  // A partition read whole: its keys' repeats are found as the in-memory dedupe finds them, the
+  // lookups fetched ahead of time.
+  bool markHeld(Partition& partition, DuplicateTable& table, Text& message) {
+    SpillError error;
+    const std::unique_ptr<char[]> bytes = readWhole(*partition.file, error);
+    if (!bytes) {
+      message = cannotWriteMessage(place_.shownFolder, error.reason);
+      return false;
+    }
+    const uint64_t size = partition.file->written();
+    TextArena longKeys;  // a record for each key too long for a handle to carry its length
+    std::vector<LineHandle> keys;
+    keys.reserve(size_t(partition.records));
+    uint64_t delta = 0;
+    TextView key;
+    RecordCursor cursor(bytes.get(), size);
+    while (cursor.numberedText(delta, key)) {
+      keys.push_back(key.size() < LineHandle::kLongText ? LineHandle::shortText(key)
+                                                        : longKeys.handleFor(key));
+    }
+    if (cursor.broken() || keys.size() != partition.records) {
+      message = cannotWriteMessage(place_.shownFolder, gbk("临时文件被截短"));
+      return false;
+    }
+    std::vector<bool> marks(keys.size(), false);
+    std::atomic<int32_t> unused{0};
+    markDuplicates(table, std::span<const LineHandle>(keys), marks, unused);
+    RecordCursor again(bytes.get(), size);
+    uint64_t line = 0;
+    for (size_t i = 0; again.numberedText(delta, key); ++i) {
+      line += delta;
+      if (marks[i]) markRepeat(line);
+    }
+    return true;
+  }
+
+  // A partition too large to hold whole, read record by record: only its distinct keys are
+  // held, and it is split again while they outgrow the budget.
+  bool markRecordByRecord(Partition partition, int depth) {
     SpillError error;
     if (!partition.file->rewind(error)) return fail(error);
     RecordReader reader(*partition.file,
@@ -84,7 +190,7 @@ class Deduper {
       const uint64_t hash = textHash(key, table.seed());
       if (table.findOrEnter(std::span<const TextView>(distinct), key, hash,
                             int32_t(distinct.size() + 1)) != 0) {
-        repeats_[line / 64] |= uint64_t(1) << (line % 64);
+        markRepeat(line);
         continue;
       }
       distinct.push_back(arena.store(key));
@@ -97,9 +203,6 @@ class Deduper {
     }
   }
 
-  const Text& message() const { return message_; }
-
- private:
   // The distinct keys so far (with their first lines) and the records not yet read go into
   // new partitions under a new seed, in line order; each is then run on its own.
   bool split(RecordReader& reader, std::vector<TextView>& distinct,
@@ -113,6 +216,7 @@ class Deduper {
       const size_t p = partitionOf(textHash(key, seed), kSplitInto);
       writers[p]->numberedText(at - last[p], key);
       last[p] = at;
+      ++parts[p].records;
     };
     for (size_t i = 0; i < distinct.size(); ++i) put(firstLines[i], distinct[i]);
     uint64_t delta = 0;
@@ -129,7 +233,7 @@ class Deduper {
     std::vector<TextView>().swap(distinct);
     std::vector<uint64_t>().swap(firstLines);
     for (Partition& part : parts) {
-      if (!run(std::move(part), depth + 1)) return false;
+      if (!mark(std::move(part), depth + 1)) return false;
     }
     return true;
   }
@@ -141,8 +245,9 @@ class Deduper {
 
   const SpillPlace& place_;
   std::vector<uint64_t>& repeats_;
-  DuplicateTable table_;  // for one partition at a time
+  DuplicateTable table_;  // for the partitions marked one at a time
   uint64_t partitionBudget_;
+  uint64_t heldMost_ = 0;
   Text message_;
 };
 
@@ -158,12 +263,13 @@ SpillOutcome dedupeBeyondMemory(platform::InputFile& file, TextView path, Encodi
   if (Text refusal = roomRefusal(place, uint64_t(file.size())); !refusal.empty())
     return outcome.failSpill(std::move(refusal));
 
-  // Sized so that one partition's distinct keys fit half the budget, were every key distinct.
+  // Sized so that a partition can be held whole, two at a time, were every line short.
   std::vector<uint64_t> repeats;
   Deduper deduper(place, repeats);
-  const uint64_t estimated = uint64_t(file.size()) + uint64_t(file.size()) / 13 * kPerDistinctKey;
-  const size_t count =
-      size_t(std::clamp<uint64_t>(estimated / deduper.partitionBudget() + 1, 1, mostOpenFiles()));
+  const uint64_t size = uint64_t(file.size());
+  const uint64_t estimated = size + size / kShortLine * kPerHeldRecord;
+  const uint64_t heldMost = std::clamp<uint64_t>(place.budget / 4, 4096, kHeldPartitionMost);
+  const size_t count = size_t(std::clamp<uint64_t>(estimated / heldMost + 1, 1, mostOpenFiles()));
   std::vector<Partition> partitions;
   std::vector<std::unique_ptr<RecordWriter>> writers;
   auto spillFailed = [&outcome, &deduper] { return outcome.failSpill(deduper.message()); };
@@ -183,6 +289,7 @@ SpillOutcome dedupeBeyondMemory(platform::InputFile& file, TextView path, Encodi
       const size_t p = partitionOf(textHash(k, seed), count);
       writers[p]->numberedText(lines - last[p], k);
       last[p] = lines;
+      ++partitions[p].records;
     }
     ++lines;
     readBytes += double(text.size() + 2);
@@ -196,10 +303,7 @@ SpillOutcome dedupeBeyondMemory(platform::InputFile& file, TextView path, Encodi
   writers.clear();
 
   repeats.assign(size_t(lines / 64 + 1), 0);
-  for (size_t p = 0; p < partitions.size(); ++p) {
-    if (!deduper.run(std::move(partitions[p]), 0)) return spillFailed();
-    progress.store(int32_t(40 + 30 * (p + 1) / partitions.size()), std::memory_order_relaxed);
-  }
+  if (!deduper.runAll(partitions, progress)) return spillFailed();
   partitions.clear();
 
   // The file again, each line to its side.

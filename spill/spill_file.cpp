@@ -163,6 +163,23 @@ RecordReader::Status RecordReader::numberedText(uint64_t& number, TextView& byte
   return status == Status::End ? fail("临时文件被截短") : status;
 }
 
+std::unique_ptr<char[]> readWhole(SpillFile& file, SpillError& error) {
+  if (!file.rewind(error)) return nullptr;
+  const uint64_t size = file.written();
+  auto bytes = std::make_unique_for_overwrite<char[]>(size_t(size) + 1);
+  uint64_t done = 0;
+  while (done < size) {
+    const int64_t got = file.read(bytes.get() + done, size_t(size - done), error);
+    if (got < 0) return nullptr;
+    if (got == 0) {
+      error.reason = gbk("临时文件被截短");
+      return nullptr;
+    }
+    done += uint64_t(got);
+  }
+  return bytes;
+}
+
 Text sizeText(uint64_t bytes) {
   static const char* const kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
   if (bytes < 1024) return std::to_string(bytes) + gbk(" 字节");

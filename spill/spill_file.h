@@ -118,6 +118,43 @@ class RecordReader {
   SpillError error_;
 };
 
+// A spill file's bytes read back whole, for records few enough to hold at once: nothing
+// (`error` set) when the file cannot be read or comes back shorter than it was written.
+std::unique_ptr<char[]> readWhole(SpillFile& file, SpillError& error);
+
+// The numbered records of a spill file held in memory (readWhole), front to back.
+class RecordCursor {
+ public:
+  RecordCursor(const char* bytes, uint64_t size) : at_(bytes), end_(bytes + size) {}
+  // The next record; false at the end, or when a record is cut short (then broken()).
+  bool numberedText(uint64_t& number, TextView& bytes) {
+    uint64_t size = 0;
+    if (at_ == end_ || !varint(number) || !varint(size) || uint64_t(end_ - at_) < size) {
+      broken_ = at_ != end_;
+      return false;
+    }
+    bytes = TextView(at_, size_t(size));
+    at_ += size;
+    return true;
+  }
+  bool broken() const { return broken_; }
+
+ private:
+  bool varint(uint64_t& value) {
+    value = 0;
+    for (int shift = 0; shift < 64 && at_ != end_; shift += 7) {
+      const auto byte = static_cast<unsigned char>(*at_++);
+      value |= uint64_t(byte & 0x7F) << shift;
+      if ((byte & 0x80) == 0) return true;
+    }
+    return false;
+  }
+
+  const char* at_;
+  const char* end_;
+  bool broken_ = false;
+};
+
 // The free space of the place's folder against what a spill will write there: empty when it
 // fits, else the refusal naming both figures (or why the folder cannot be asked).
 Text roomRefusal(const SpillPlace& place, uint64_t needed);
