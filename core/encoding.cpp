@@ -49,7 +49,8 @@ bool holdsUtf8(TextView bytes, bool cutAtEnd) {
   return check.valid && (check.nonAscii || end < bytes.size());
 }
 
-FileEncoding detectEncoding(TextView bytes, bool whole, EncodingChoice choice) {
+FileEncoding detectEncoding(TextView bytes, bool whole, EncodingChoice choice,
+                            std::optional<Utf8Check> checked) {
   const bool marked = bytes.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark;
   switch (choice) {
     case EncodingChoice::Gbk:
@@ -60,7 +61,9 @@ FileEncoding detectEncoding(TextView bytes, bool whole, EncodingChoice choice) {
       break;
   }
   if (marked) return {Encoding::Utf8, true};
-  return {holdsUtf8(bytes, !whole) ? Encoding::Utf8 : Encoding::Gbk, false};
+  const bool utf8 =
+      checked && whole ? checked->valid && checked->nonAscii : holdsUtf8(bytes, !whole);
+  return {utf8 ? Encoding::Utf8 : Encoding::Gbk, false};
 }
 
 std::optional<Text> convertText(TextView text, Encoding from, Encoding to) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/text.h"
+#include "core/utf8_check.h"
 
 namespace quorvan {
 
@@ -21,8 +22,10 @@ struct FileEncoding {
 };
 
 // The encoding of a file that begins with `bytes`. `whole` says whether they are the whole file;
-// when they are not, a sequence cut off at their end counts as valid.
-FileEncoding detectEncoding(TextView bytes, bool whole, EncodingChoice choice);
+// when they are not, a sequence cut off at their end counts as valid. `checked`, when given, is
+// checkUtf8 of the whole file, made as it was read.
+FileEncoding detectEncoding(TextView bytes, bool whole, EncodingChoice choice,
+                            std::optional<Utf8Check> checked = std::nullopt);
 
 // Whether `bytes` are valid UTF-8 holding a sequence of two or more bytes; `cutAtEnd` accepts a
 // sequence that the end of the bytes cuts off.

@@ -229,4 +229,33 @@ Utf8Check checkUtf8(TextView bytes) { return checkUtf8BySequences(bytes); }
 
 #endif
 
+void Utf8Scan::advance(TextView text) {
+  // A text found invalid stays so: the rest is not looked at.
+  if (!result_.valid || text.size() <= checked_) return;
+  size_t end = text.size();
+  // A sequence the end may have cut starts at the last byte, among the last three, that is no
+  // continuation byte; a lead byte there whose sequence is longer waits.
+  for (size_t back = 1; back <= 3 && back <= text.size() - checked_; ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;
+    const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (length > back) end = text.size() - back;
+    break;
+  }
+  const Utf8Check piece = checkUtf8(text.substr(checked_, end - checked_));
+  result_.valid = piece.valid;
+  result_.nonAscii = result_.nonAscii || piece.nonAscii;
+  checked_ = end;
+}
+
+Utf8Check Utf8Scan::finish(TextView text) {
+  if (result_.valid && checked_ < text.size()) {
+    const Utf8Check rest = checkUtf8(text.substr(checked_));
+    result_.valid = rest.valid;
+    result_.nonAscii = result_.nonAscii || rest.nonAscii;
+    checked_ = text.size();
+  }
+  return result_;
+}
+
 }  // namespace quorvan

@@ -23,4 +23,20 @@ Utf8Check checkUtf8BySequences(TextView bytes);
 // Whether the wide path exists here (tests compare the two paths only then).
 bool hasWideUtf8Check();
 
+// The check of a text that arrives piece by piece (a file read into one block), each piece
+// checked just after it arrived, while the read has left it in the cache, rather than all of
+// it again from memory afterwards. The answer is checkUtf8's on the whole text.
+class Utf8Scan {
+ public:
+  // Checks what `text` (every byte arrived so far, from the text's start) holds beyond what
+  // was checked before, except a sequence that its end may have cut, which waits for the rest.
+  void advance(TextView text);
+  // The check of the whole text, once all of it has arrived.
+  Utf8Check finish(TextView text);
+
+ private:
+  size_t checked_ = 0;
+  Utf8Check result_;
+};
+
 }  // namespace quorvan

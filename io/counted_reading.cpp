@@ -12,21 +12,23 @@ namespace quorvan {
 namespace {
 
 constexpr int32_t kSampleLines = 4096;
-constexpr size_t kReadStep = size_t(16) << 20;
-constexpr size_t kFirstStep = size_t(1) << 20;
+// A piece that the UTF-8 check finds still in the cache after the read.
+constexpr size_t kReadStep = size_t(1) << 20;
 
 // Reads the whole file into one block of the list's arena; the bytes read, or -1 on an error.
 // Room for the handles is reserved from the lines of the first piece read, and from then on
 // the pages of the rest of the block and of the handles are faulted in on the other core by
 // `faults`, so the kernel clears fresh memory on both cores while this one copies and cuts.
+// `scan`, when given, checks each piece for UTF-8 as it arrives (not for a file that begins
+// with the byte order mark, whose encoding that tells).
 int64_t readWholeFile(platform::InputFile& file, LineList& list, char*& block,
-                      std::optional<platform::BackgroundFaults>& faults) {
+                      std::optional<platform::BackgroundFaults>& faults,
+                      std::optional<Utf8Scan>& scan) {
   const size_t size = size_t(file.size());
   block = list.newBlock(size);
   size_t filled = 0;
   while (filled < size) {
-    int64_t got =
-        file.read(block + filled, std::min(filled == 0 ? kFirstStep : kReadStep, size - filled));
+    int64_t got = file.read(block + filled, std::min(kReadStep, size - filled));
     if (got < 0) return -1;
     if (got == 0) break;  // the file shrank since it was opened
     if (filled == 0) {
@@ -41,6 +43,8 @@ int64_t readWholeFile(platform::InputFile& file, LineList& list, char*& block,
       }
     }
     filled += size_t(got);
+    if (scan && TextView(block, filled).starts_with(kUtf8ByteOrderMark)) scan.reset();
+    if (scan) scan->advance(TextView(block, filled));
   }
   return int64_t(filled);
 }
@@ -59,8 +63,11 @@ ReadOutcome readCountedLines(platform::InputFile& file, LineList& list,
   if (blockSize == kWholeFile && file.size() > 0) {
     char* block = nullptr;
     int64_t filled;
+    // Only a file whose encoding its bytes tell needs the whole check.
+    std::optional<Utf8Scan> scan;
+    if (encoding.choice == EncodingChoice::Auto) scan.emplace();
     try {
-      filled = readWholeFile(file, list, block, faults);
+      filled = readWholeFile(file, list, block, faults, scan);
     } catch (const std::bad_alloc&) {
       ReadOutcome outcome;
       outcome.kind = ReadOutcome::Kind::OutOfMemory;
@@ -72,7 +79,8 @@ ReadOutcome readCountedLines(platform::InputFile& file, LineList& list,
       outcome.reason = file.reason();
       return outcome;
     }
-    LineReader reader(TextView(block, size_t(filled)));
+    const TextView bytes(block, size_t(filled));
+    LineReader reader(bytes, scan ? std::optional(scan->finish(bytes)) : std::nullopt);
     return readLines(reader, file, list, progress, true, encoding, faults);
   }
   LineReader reader(file, blockSize == kWholeFile ? LineReader::kDefaultBlock : blockSize);

@@ -58,7 +58,7 @@ ReadOutcome walkCountedLines(LineReader& reader, platform::InputFile& file,
   }
   bool whole = false;
   const TextView beginning = reader.beginning(whole);
-  outcome.found = detectEncoding(beginning, whole, encoding.choice);
+  outcome.found = detectEncoding(beginning, whole, encoding.choice, reader.checkedUtf8());
   reader.setEncoding(outcome.found.encoding);
   if (outcome.found.byteOrderMark) reader.skipBeginning(kUtf8ByteOrderMark.size());
   const Encoding from = outcome.found.encoding;

@@ -76,6 +76,10 @@ LineReader::LineReader(TextView data) : blockSize_(0), end_(data.size()), eof_(t
   data_ = data.data();
 }
 
+LineReader::LineReader(TextView data, std::optional<Utf8Check> checked) : LineReader(data) {
+  checked_ = checked;
+}
+
 bool LineReader::fill() {
   if (begin_ > 0) {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);

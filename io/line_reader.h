@@ -7,9 +7,11 @@
 // a line; a NUL or SUB byte ends the readable data; one CR at the end of a line is removed; a
 // last line without terminator is a line. Empty lines are returned too (callers drop them).
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/text.h"
+#include "core/utf8_check.h"
 #include "platform/files.h"
 
 namespace quorvan {
@@ -22,6 +24,8 @@ class LineReader {
   // The lines of bytes already in memory (a whole file read at once); the lines returned are
   // views into `data`, valid as long as it is.
   explicit LineReader(TextView data);
+  // The same with checkUtf8 of all of `data`, made as it was read.
+  LineReader(TextView data, std::optional<Utf8Check> checked);
 
   enum class Status { Line, End, Stopped, Failed };
 
@@ -39,6 +43,8 @@ class LineReader {
   // The bytes at the start of the file, as many as one block holds, to tell its encoding by;
   // `whole` says whether they are all of it. Call it before the first next().
   TextView beginning(bool& whole);
+  // checkUtf8 of all the bytes, when it was made as they were read.
+  const std::optional<Utf8Check>& checkedUtf8() const { return checked_; }
   // The encoding whose characters the walk follows from now on (GBK until told).
   void setEncoding(Encoding encoding) { encoding_ = encoding; }
   // Whether the text lies in the bytes the reader cuts (a line it returned, not a copy of one).
@@ -67,6 +73,7 @@ class LineReader {
   int64_t bufferOffset_ = 0;  // file offset of buffer_[0]
   int64_t consumed_ = 0;
   int64_t stopOffset_ = -1;
+  std::optional<Utf8Check> checked_;
 };
 
 }  // namespace quorvan

@@ -122,6 +122,40 @@ TEST(Utf8Check, RandomAndDamagedTextAgreesWithTheSequenceWalk) {
   }
 }
 
+// A text checked as it arrives, in pieces ending anywhere (inside a sequence too), gets the
+// answer of the whole text checked at once.
+TEST(Utf8Check, PiecesAsTheyArriveGiveTheWholeTextsAnswer) {
+  const auto expectWholeAnswer = [](const std::string& bytes, const std::vector<size_t>& ends) {
+    Utf8Scan scan;
+    for (size_t end : ends) scan.advance(TextView(bytes).substr(0, end));
+    const Utf8Check pieces = scan.finish(bytes);
+    const Utf8Check whole = checkUtf8(bytes);
+    ASSERT_EQ(pieces.valid, whole.valid) << testing::PrintToString(bytes);
+    if (whole.valid) {
+      ASSERT_EQ(pieces.nonAscii, whole.nonAscii) << testing::PrintToString(bytes);
+    }
+  };
+  for (const Form& form : kForms) {
+    const std::string bytes = validFill(5) + form.bytes + "b" + form.bytes;
+    for (size_t first = 0; first <= bytes.size(); ++first) {
+      for (size_t second = first; second <= bytes.size(); ++second)
+        expectWholeAnswer(bytes, {first, second});
+    }
+  }
+  expectWholeAnswer(std::string(100, 'a'), {10, 50});
+  std::mt19937 random(33);
+  const std::vector<std::string> pieces = {"a", "\xC3\xB6", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};
+  for (int round = 0; round < 5000; ++round) {
+    std::string bytes;
+    const size_t length = random() % 300;
+    while (bytes.size() < length) bytes += pieces[random() % pieces.size()];
+    if (round % 2 == 0 && !bytes.empty()) bytes[random() % bytes.size()] = char(random());
+    std::vector<size_t> ends;
+    for (size_t end = 0; end < bytes.size(); end += 1 + random() % 40) ends.push_back(end);
+    expectWholeAnswer(bytes, ends);
+  }
+}
+
 TEST(Utf8Check, ASequenceCutByTheEndOfABlockCountsOnlyWhenAsked) {
   // holdsUtf8 looks at the first block of a longer file; a character its end cuts is fine there.
   const std::string cuts[] = {"\xC3", "\xE4", "\xE4\xB8", "\xF0", "\xF0\x9F", "\xF0\x9F\x98"};

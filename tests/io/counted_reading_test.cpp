@@ -123,5 +123,33 @@ TEST(ReadCountedLines, LargeFilesReadWholeAsBlockByBlock) {
   }
 }
 
+// A file read whole is checked for UTF-8 piece by piece as it arrives; its encoding is the
+// one its whole bytes tell, whatever piece a character or a fault lies in.
+TEST(ReadCountedLines, AFileReadWholeIsToldByAllOfItsBytes) {
+  std::string chinese;
+  while (chinese.size() < (size_t(3) << 20)) chinese += "\xE4\xB8\xAD\xE6\x96\x87,1\r\n";
+  std::string ascii(size_t(3) << 20, 'a');
+  const std::pair<std::string, Encoding> cases[] = {
+      {chinese, Encoding::Utf8},
+      {chinese + "\xD6\xD0\r\n", Encoding::Gbk},
+      {chinese.substr(0, chinese.size() - 1) + "\xFF", Encoding::Gbk},
+      {ascii + "\xC3\xA9", Encoding::Utf8},
+      {ascii + "\xC3", Encoding::Gbk},
+      {ascii, Encoding::Gbk},
+  };
+  for (const auto& [bytes, encoding] : cases) {
+    TempDir dir;
+    writeFile(dir.file("f"), bytes);
+    platform::InputFile file;
+    ASSERT_TRUE(file.open(dir.file("f")));
+    LineList list;
+    std::atomic<int32_t> progress{-1};
+    const ReadOutcome outcome =
+        readCountedLines(file, list, progress, kWholeFile, ReadEncoding{EncodingChoice::Auto, {}});
+    EXPECT_EQ(outcome.found.encoding, encoding) << bytes.substr(bytes.size() - 4);
+    EXPECT_EQ(outcome.found.encoding, detectEncoding(bytes, true, EncodingChoice::Auto).encoding);
+  }
+}
+
 }  // namespace
 }  // namespace quorvan
