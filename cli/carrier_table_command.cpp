@@ -7,6 +7,7 @@
 #include "cli/command_line.h"
 #include "io/file_messages.h"
 #include "ops/carrier_table_file.h"
+#include "platform/file_names.h"
 #include "platform/gbk.h"
 #include "platform/standard_streams.h"
 
@@ -19,8 +20,8 @@ constexpr std::string_view kUsage =
     "--print-carrier-table：只能写作 quorvan-cli mobile [--carrier-table FILE] "
     "--print-carrier-table";
 
-// The file named by --carrier-table (UTF-8, as typed), or nothing; false when anything else
-// was given with --print-carrier-table.
+// The file named by --carrier-table (the system's bytes, as given), or nothing; false when anything
+// else was given with --print-carrier-table.
 bool takeTableFile(const std::vector<std::string>& args, std::optional<std::string>& file) {
   if (args.empty() || args[0] != "mobile") return false;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -40,7 +41,7 @@ bool takeTableFile(const std::vector<std::string>& args, std::optional<std::stri
 std::vector<std::string> heading(const std::optional<std::string>& file) {
   return {
       "Quorvan 号段表：每行“号段,运营商”；号段为 3 位或 4 位数字，运营商为移动、联通、电信或其他",
-      file ? "来自 " + *file
+      file ? "来自 " + platform::shownFileName(*file)
            : "内置：工业和信息化部码号资源分配（截至2023年3月底，2023年6月5日公布）",
       "号码按它开头的最长号段归属；表中没有的号段（如 192 中国广电）为“其他”",
   };

@@ -49,6 +49,9 @@ for kind in utf8 gbk bad; do
   expect_status 0 "$cli" mobile -q -d , --column 1 --keep mobile --carrier-table "table $name.txt" \
     numbers.txt -o kept.txt
   same_bytes kept.txt '13800000000,x\r\n'
+  # The printed table's heading names its file as messages do.
+  expect_status 0 "$cli" mobile --carrier-table "table $name.txt" --print-carrier-table > printed.txt
+  grep -qF "# 来自 table $shown.txt" printed.txt || fail "$kind: $(sed -n 2p printed.txt)"
   # Messages name the file as it is shown.
   expect_status 1 "$cli" sort -q "gone $name.txt" -o out.txt 2> read.err
   grep -qF "无法读取文件：gone $shown.txt" read.err || fail "$kind: $(cat read.err)"
