@@ -23,7 +23,25 @@ using testing::writeFile;
 
 int signalAtRename = 0;
 
-int exitStatusOf(pid_t child) {
+// The exit status of the batch tool run with `args` in a forked child that raises SIGTERM just
+// after its `at`-th rename (1-based) took its place.
+int exitStatusWithSignalAtRename(int at, const std::vector<std::string>& args) {
+  signalAtRename = at;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, SIG_DFL);
+    platform::removeTemporariesOnSignal();
+    platform::sysCalls().rename = [](const char* from, const char* to) {
+      static int renames = 0;
+      const int result = platform::realSysCalls().rename(from, to);
+      if (++renames == signalAtRename) raise(SIGTERM);
+      return result;
+    };
+    std::vector<const char*> argv{"quorvan-cli"};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    _exit(cli::runCommandLine(int(argv.size()), argv.data()));
+  }
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
@@ -38,25 +56,10 @@ TEST(BatchPublishing, ASignalAtAPublishingRenameFinishesTheRun) {
     writeFile(dir.file("in.txt"), "a\r\nb\r\na\r\n");
     writeFile(dir.file("out.txt"), "old out\r\n");
     writeFile(dir.file("removed.txt"), "old removed\r\n");
-    signalAtRename = at;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-      for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, SIG_DFL);
-      platform::removeTemporariesOnSignal();
-      platform::sysCalls().rename = [](const char* from, const char* to) {
-        static int renames = 0;
-        const int result = platform::realSysCalls().rename(from, to);
-        if (++renames == signalAtRename) raise(SIGTERM);
-        return result;
-      };
-      const std::string in = dir.file("in.txt"), out = dir.file("out.txt"),
-                        removed = dir.file("removed.txt");
-      const char* argv[] = {"quorvan-cli", "dedupe",    "-q",        in.c_str(),
-                            "-o",          out.c_str(), "--removed", removed.c_str()};
-      _exit(cli::runCommandLine(8, argv));
-    }
-    EXPECT_EQ(exitStatusOf(child), 0);
+    EXPECT_EQ(exitStatusWithSignalAtRename(
+                  at, {"dedupe", "-q", dir.file("in.txt"), "-o", dir.file("out.txt"), "--removed",
+                       dir.file("removed.txt")}),
+              0);
     EXPECT_EQ(readFile(dir.file("out.txt")), "a\r\nb\r\n");
     EXPECT_EQ(readFile(dir.file("removed.txt")), "a\r\n");
   }
@@ -72,25 +75,9 @@ TEST(BatchPublishing, ASignalWhileSplitPublishesLeavesAllOrNothing) {
     writeFile(dir.file("in.txt"), "a\r\nb\r\na\r\nc\r\n");
     for (const char* name : {"1_in.txt", "2_in.txt", "removed.txt"})
       writeFile(dir.file(name), "old\r\n");
-    signalAtRename = at;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-      for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, SIG_DFL);
-      platform::removeTemporariesOnSignal();
-      platform::sysCalls().rename = [](const char* from, const char* to) {
-        static int renames = 0;
-        const int result = platform::realSysCalls().rename(from, to);
-        if (++renames == signalAtRename) raise(SIGTERM);
-        return result;
-      };
-      const std::string in = dir.file("in.txt"), folder = dir.file(""),
-                        removed = dir.file("removed.txt");
-      const char* argv[] = {"quorvan-cli",  "-q",       "dedupe",    "then",         "split", "2",
-                            folder.c_str(), in.c_str(), "--removed", removed.c_str()};
-      _exit(cli::runCommandLine(10, argv));
-    }
-    const int status = exitStatusOf(child);
+    const int status = exitStatusWithSignalAtRename(
+        at, {"-q", "dedupe", "then", "split", "2", dir.file(""), dir.file("in.txt"), "--removed",
+             dir.file("removed.txt")});
     const std::vector<std::string> files = {readFile(dir.file("1_in.txt")),
                                             readFile(dir.file("2_in.txt")),
                                             readFile(dir.file("removed.txt"))};
