@@ -18,6 +18,9 @@ namespace {
 
 // Chains this short are sorted by the engine's own insertion: at most a few moves per element.
 constexpr size_t kShortChain = 16;
+// The same when the passes go through a ChainSorter: its passes cost more than in memory, and
+// what it holds a chain (a row count) stays small beside the elements.
+constexpr size_t kSortedOutsideShortChain = 32;
 
 // Keys with at most this many ranks are sorted chain by chain in a table of counts, which costs
 // no more than a merge and skips the passes that move nothing; more are merged where they can.
@@ -47,10 +50,7 @@ constexpr unsigned kRankGroupBits = 10;
 // stays in cache (1 MiB); past it sorting the keys costs less than the table's misses.
 constexpr size_t kFewDistinctTexts = size_t(1) << 16;
 
-struct Item {
-  uint32_t rank;
-  uint32_t id;
-};
+using Item = RankedElement;
 
 // An element on its way through the rank buckets of one pass, with the chain it came from.
 struct Routed {
@@ -208,8 +208,41 @@ class ShellOrder {
         items_(freshItems<Item>(n_)) {
     for (size_t i = 0; i < n_; ++i) items_[i] = {keys.ranks[i], uint32_t(i)};
   }
+  // The elements given, every pass that needs a second list sorted by `sorter`.
+  ShellOrder(const RankedKeys& keys, size_t n, std::unique_ptr<Item[]> items, bool descending,
+             ChainSorter& sorter)
+      : keys_(keys),
+        descending_(descending),
+        want_(descending ? 1 : -1),
+        n_(n),
+        hasLoose_(!keys.looseRanks.empty()),
+        items_(std::move(items)),
+        sorter_(&sorter) {}
+
+  // run() for elements sorted through a ChainSorter: false when it failed. The items are given
+  // back holding each element's destination.
+  bool runToDestinations(std::atomic<int32_t>* progress, int32_t from, int32_t to,
+                         std::unique_ptr<Item[]>& items) {
+    walkPasses(progress, from, to);
+    if (failed_) return false;
+    // The order (element at each position) into the upper half of the memory, from the last
+    // position down: each write lands on an item already read. Then the destinations below it.
+    auto* words = reinterpret_cast<uint32_t*>(items_.get());
+    for (size_t p = n_; p-- > 0;) words[n_ + p] = items_[p].id;
+    for (size_t p = 0; p < n_; ++p) words[words[n_ + p]] = uint32_t(p);
+    items = std::move(items_);
+    return true;
+  }
 
   std::vector<uint32_t> run(std::atomic<int32_t>* progress, int32_t from, int32_t to) {
+    walkPasses(progress, from, to);
+    std::vector<uint32_t> order(n_);
+    for (size_t i = 0; i < n_; ++i) order[i] = items_[i].id;
+    return order;
+  }
+
+ private:
+  void walkPasses(std::atomic<int32_t>* progress, int32_t from, int32_t to) {
     int32_t passes = 0;
     for (size_t gap = n_ / 2; gap >= 1; gap /= 2) ++passes;
     int32_t done = 0;
@@ -217,13 +250,14 @@ class ShellOrder {
       const bool moved = chainGap_ == 2 * gap ? mergeChains(gap) : pass(gap);
       // A pass that moves nothing may find the whole list in order, which every pass left
       // keeps as it is (unless loose runs of numbers pass each other).
+      if (failed_) return;
       if (!moved && gap > 1 && !hasLoose_) {
         toPositions();
         if (inOrder()) break;
       }
       // The next pass's chains are this pass's chains taken in pairs: lay them out for it,
-      // unless insertion by position has been doing the passes.
-      if (gap % 2 == 0 && chainGap_ != gap && mergesPay() && !insertionPays()) {
+      // unless insertion by position has been doing the passes (or a sorter does them).
+      if (!sorter_ && gap % 2 == 0 && chainGap_ != gap && mergesPay() && !insertionPays()) {
         toChains(gap);
       }
       ++done;
@@ -234,17 +268,18 @@ class ShellOrder {
     }
     toPositions();
     if (progress) progress->store(to, std::memory_order_relaxed);
-    std::vector<uint32_t> order(n_);
-    for (size_t i = 0; i < n_; ++i) order[i] = items_[i].id;
-    return order;
   }
 
- private:
   bool loose(uint32_t rank) const { return hasLoose_ && keys_.looseRanks[rank]; }
+  double valueOf(uint32_t id) const {
+    if (keys_.valueIds.empty()) return keys_.values[id];
+    const auto at = std::lower_bound(keys_.valueIds.begin(), keys_.valueIds.end(), id);
+    return keys_.values[size_t(at - keys_.valueIds.begin())];
+  }
   // True when the engine moves x (as pivot) past y.
   bool passes(Item x, Item y) const {
     if (x.rank != y.rank) return descending_ ? x.rank > y.rank : x.rank < y.rank;
-    return loose(x.rank) && keys_.compare(keys_.values[x.id], keys_.values[y.id]) == want_;
+    return loose(x.rank) && keys_.compare(valueOf(x.id), valueOf(y.id)) == want_;
   }
   // True when no element passes the one before it.
   bool inOrder() const {
@@ -434,7 +469,8 @@ class ShellOrder {
     size_t p = gap;
     while (p < n_ && !passes(items_[p], items_[p - gap])) ++p;
     if (p == n_) return false;
-    const bool shortChains = (n_ + gap - 1) / gap <= kShortChain;
+    const bool shortChains =
+        (n_ + gap - 1) / gap <= (sorter_ ? kSortedOutsideShortChain : kShortChain);
     if (shortChains || insertionFirst()) {
       if (insertByPosition(gap, !shortChains)) {
         insertionBackOff_ = 1;
@@ -448,7 +484,10 @@ class ShellOrder {
     } else if (insertionsToSkip_ > 0) {
       --insertionsToSkip_;
     }
-    if (gap * size_t(keys_.rankCount) <= n_) {
+    if (sorter_) {
+      failed_ = !sorter_->sortChains({items_.get(), n_}, gap, descending_, keys_.rankCount);
+      if (failed_) return true;
+    } else if (gap * size_t(keys_.rankCount) <= n_) {
       sortByChainAndRank(gap);
     } else {
       sortByRankThenChain(gap);
@@ -695,7 +734,7 @@ class ShellOrder {
         size_t last = p;
         for (; last < end && items_[last].rank == rank; last += step) {
           run.push_back(items_[last]);
-          values.push_back(keys_.values[items_[last].id]);
+          values.push_back(valueOf(items_[last].id));
         }
         const std::vector<uint32_t> order = insertionOrder(values, keys_.compare, descending_);
         for (size_t j = 0; j < order.size(); ++j) items_[p + j * step] = run[order[j]];
@@ -713,6 +752,9 @@ class ShellOrder {
   std::unique_ptr<Item[]> spare_;
   std::unique_ptr<Routed[]> routed_;
   std::vector<uint32_t> bucketStarts_;
+  // Passes that need a second list go through it, when given.
+  ChainSorter* sorter_ = nullptr;
+  bool failed_ = false;
   // The items lie by position (1), or chain after chain for this gap, ready for a merge.
   size_t chainGap_ = 1;
   // Passes left to route before insertion is tried again, and how many after it next gives up.
@@ -877,6 +919,16 @@ RankedKeys rankNumbers(std::span<const double> values, std::span<const uint32_t>
   ranked.rankCount = uint32_t(loose.size());
   if (anyLoose) ranked.looseRanks = std::move(loose);
   return ranked;
+}
+
+std::unique_ptr<RankedElement[]> rankedElements(size_t n) { return freshItems<Item>(n); }
+
+bool shellSortDestinations(const RankedKeys& keys, size_t n,
+                           std::unique_ptr<RankedElement[]>& items, bool descending,
+                           ChainSorter& sorter, std::atomic<int32_t>* progress, int32_t from,
+                           int32_t to) {
+  return ShellOrder(keys, n, std::move(items), descending, sorter)
+      .runToDestinations(progress, from, to, items);
 }
 
 std::vector<uint32_t> shellSortOrder(const RankedKeys& keys, bool descending,

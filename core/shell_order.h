@@ -25,6 +25,7 @@
 // O(log m) a step, since the elements an element passes are always those beyond a value bound.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -41,14 +42,46 @@ using NumberCompare = int32_t (*)(double a, double b);
 // Keys as ranks: ranks[i] (0 ... rankCount-1) orders element i's key among the others, equal
 // keys sharing their rank. A rank marked in `looseRanks` stands for numbers that are not all
 // equal to each other; their order among themselves is decided by `compare` on `values`
-// (element i's value, viewed, not copied).
+// (element i's value, viewed, not copied; or, when `valueIds` is given, values[k] is element
+// valueIds[k]'s, ids ascending, which need only cover the elements of loose ranks).
 struct RankedKeys {
   std::vector<uint32_t> ranks;
   uint32_t rankCount = 0;
   std::vector<uint8_t> looseRanks;  // one per rank, or empty when no rank is loose
   std::span<const double> values;
+  std::span<const uint32_t> valueIds;
   NumberCompare compare = nullptr;
 };
+
+// An element as the engine's order moves it: its key's rank and its id. 8 bytes.
+struct RankedElement {
+  uint32_t rank;
+  uint32_t id;
+};
+
+// Puts every chain of one pass in the stable order of its ranks somewhere other than memory,
+// for an order that holds nothing but its elements.
+class ChainSorter {
+ public:
+  virtual ~ChainSorter() = default;
+  // items lie by position; each chain of `gap` (positions c, c + gap, ...) ends in the stable
+  // order of its ranks: ascending, or descending when `descending`. False when it failed (the
+  // sorter says why); the items are then lost.
+  virtual bool sortChains(std::span<RankedElement> items, size_t gap, bool descending,
+                          uint32_t rankCount) = 0;
+};
+
+// Room for n elements and nothing else.
+std::unique_ptr<RankedElement[]> rankedElements(size_t n);
+
+// shellSortOrder holding 8 bytes an element: items[i] = {rank of element i, i} on entry, the
+// keys' `ranks` left empty; a pass that would need a second list goes through `sorter`. On
+// return (true) the items' memory holds n uint32_t from its start: where the engine puts each
+// element (element i at 0-based position result[i]). False when the sorter failed.
+bool shellSortDestinations(const RankedKeys& keys, size_t n,
+                           std::unique_ptr<RankedElement[]>& items, bool descending,
+                           ChainSorter& sorter, std::atomic<int32_t>* progress = nullptr,
+                           int32_t from = 0, int32_t to = 0);
 
 // Ranks of keys from their ascending order (orderByText, orderByNumber of core/fast_sort.h).
 // Numbers must not be NaN.

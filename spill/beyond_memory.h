@@ -114,9 +114,11 @@ struct ColumnSortKey {
   NumberOrder compare = nullptr;  // numeric
 };
 
-// The lines in the column sort's order (the engine's, ties included): each line's rank (text)
-// or number kept in memory, the order found as in memory, and the file written in it through
-// spill files.
+// The lines in the column sort's order (the engine's, ties included): each line's key (text, or
+// number in bytes that sort as it does) ranked through sorted runs, each line's rank and number
+// kept in memory (8 bytes a line, and the values of numbers that tie only through their
+// neighbours), the order found from them with its passes through spill files, and the file
+// written in it through spill files.
 SpillOutcome sortByColumnBeyondMemory(platform::InputFile& file, TextView path,
                                       EncodingChoice choice, const ColumnSortKey& key,
                                       const SpillPlace& place, LineOutput& sorted,
@@ -136,9 +138,9 @@ SpillOutcome appendBlankBeyondMemory(platform::InputFile& file, EncodingChoice c
                                      int64_t change, LineOutput& out,
                                      std::atomic<int32_t>& progress);
 
-// What a reordering run must hold in memory for `lines` lines: the engine's order of ranks
-// (items, the pass buffers, the ranks and the order), numbers beside them when numeric; a
-// shuffle holds the order and its destinations.
+// What a reordering run must hold in memory for `lines` lines: each line's rank and number for
+// the engine's order (its passes go through spill files), which then hold the lines'
+// destinations; a shuffle holds the order and its destinations.
 enum class Reordering { TextKeys, NumberKeys, Shuffle };
 uint64_t engineOrderBytes(uint64_t lines, Reordering kind);
 // "注意：内存不足：..." naming the lines, what their order needs and the budget (GBK); lines

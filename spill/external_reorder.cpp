@@ -14,25 +14,66 @@
 
 namespace quorvan::spill {
 
-uint64_t engineOrderBytes(uint64_t lines, Reordering kind) {
-  // Ranks 4, the engine's items and their spare 16, routed items 12, the order 4, the counts
-  // of ranks 4; numbers add their values (8), their sorted order (4) and a mark a rank; a
-  // shuffle holds the lines' numbers and their destinations.
-  switch (kind) {
-    case Reordering::TextKeys:
-      return lines * 40;
-    case Reordering::NumberKeys:
-      return lines * 52;
-    case Reordering::Shuffle:
-      return lines * 8;
-  }
-  return 0;
+uint64_t engineOrderBytes(uint64_t lines, Reordering) {
+  // Each line's rank and number (the passes that need more go through spill files); a shuffle
+  // holds the lines' numbers and their destinations.
+  return lines * 8;
 }
 
-Text orderOverBudgetMessage(uint64_t lines, Reordering kind, uint64_t budget, bool estimated) {
+namespace {
+
+Text orderNeedMessage(uint64_t lines, uint64_t needed, uint64_t budget, bool estimated) {
   return gbk(estimated ? "注意：内存不足：约 " : "注意：内存不足：") + std::to_string(lines) +
-         gbk(" 行的次序要留在内存里，约需 ") + sizeText(engineOrderBytes(lines, kind)) +
-         gbk("，预算只有 ") + sizeText(budget) + gbk("，数据未改变！");
+         gbk(" 行的次序要留在内存里，约需 ") + sizeText(needed) + gbk("，预算只有 ") +
+         sizeText(budget) + gbk("，数据未改变！");
+}
+
+// Numbers of loose ranks (core/shell_order.h) need their values beside the ranks: read again
+// from the file, 12 bytes for each of their lines, a mark a rank. Refused when that does not
+// fit.
+bool gatherLooseValues(platform::InputFile& file, EncodingChoice told, const TextView delimiter,
+                       const ColumnSortKey& key, Encoding encoding, KeyRanks& ranks,
+                       const SpillPlace& place, std::vector<uint32_t>& ids,
+                       std::vector<double>& values, SpillOutcome& outcome) {
+  RankedKeys& keys = ranks.keys();
+  const uint64_t lines = ranks.count();
+  uint64_t looseLines = 0;
+  for (uint64_t i = 0; i < lines; ++i) looseLines += keys.looseRanks[ranks.elements()[i].rank];
+  const uint64_t needed =
+      engineOrderBytes(lines, Reordering::NumberKeys) + keys.looseRanks.size() + 12 * looseLines;
+  if (needed > place.budget) {
+    outcome.kind = SpillOutcome::Kind::OverBudget;
+    outcome.message = orderNeedMessage(lines, needed, place.budget, false);
+    return false;
+  }
+  if (!file.rewind()) {
+    outcome = SpillOutcome().failRead(file.reason());
+    return false;
+  }
+  ids.reserve(size_t(looseLines));
+  values.reserve(size_t(looseLines));
+  uint64_t at = 0;
+  const ReadOutcome again = walkLines(file, told, [&](TextView line) {
+    if (at < lines && keys.looseRanks[ranks.elements()[at].rank]) {
+      ids.push_back(uint32_t(at));
+      values.push_back(toNumber(columnValue(line, delimiter, key.column, encoding), encoding));
+    }
+    ++at;
+  });
+  if (!again.usable()) {
+    outcome.kind = SpillOutcome::Kind::ReadFailed;
+    outcome.read = again;
+    return false;
+  }
+  keys.values = values;
+  keys.valueIds = ids;
+  return true;
+}
+
+}  // namespace
+
+Text orderOverBudgetMessage(uint64_t lines, Reordering kind, uint64_t budget, bool estimated) {
+  return orderNeedMessage(lines, engineOrderBytes(lines, kind), budget, estimated);
 }
 
 SpillOutcome sortByColumnBeyondMemory(platform::InputFile& file, TextView path,
@@ -50,24 +91,19 @@ SpillOutcome sortByColumnBeyondMemory(platform::InputFile& file, TextView path,
   const TextView delimiter = encoding == Encoding::Gbk ? key.gbkDelimiter : key.utf8Delimiter;
   const Reordering kind = key.numeric ? Reordering::NumberKeys : Reordering::TextKeys;
 
-  KeyRanks ranks(place);
-  std::vector<double> values;
+  KeyRanks ranks(place, key.numeric ? key.compare : nullptr);
   bool spilled = true;
   bool fits = true;
   uint64_t lines = 0;
   Progress reading(progress, double(file.size()) + 1, 0, 40);
   double readBytes = 0;
   outcome.read = walkLines(file, told, [&](TextView line) {
+    ++lines;
+    // Past what the order can hold the lines are only counted, for the message.
+    fits = fits && engineOrderBytes(lines, kind) <= place.budget;
     if (!spilled || !fits) return;
     const TextView value = columnValue(line, delimiter, key.column, encoding);
-    ++lines;
-    if (key.numeric) {
-      // The numbers stay in memory: stop reading as soon as they could not.
-      fits = engineOrderBytes(lines, kind) <= place.budget;
-      if (fits) values.push_back(toNumber(value, encoding));
-    } else {
-      spilled = ranks.add(value);
-    }
+    spilled = key.numeric ? ranks.addNumber(toNumber(value, encoding)) : ranks.add(value);
     reading.at(readBytes += double(line.size() + 2));
   });
   if (!outcome.read.usable()) {
@@ -77,31 +113,31 @@ SpillOutcome sortByColumnBeyondMemory(platform::InputFile& file, TextView path,
   if (!spilled) {
     return outcome.failSpill(ranks.message());
   }
-  if (!fits || engineOrderBytes(lines, kind) > place.budget) {
-    if (!fits) {
-      // The lines not read yet, counted for the message.
-      lines = 0;
-      if (!file.rewind()) return SpillOutcome().failRead(file.reason());
-      walkLines(file, told, [&lines](TextView) { ++lines; });
-    }
+  if (!fits) {
     outcome.kind = SpillOutcome::Kind::OverBudget;
     outcome.message = orderOverBudgetMessage(lines, kind, place.budget);
     return outcome;
   }
 
-  std::vector<uint32_t> order;
-  if (key.numeric) {
-    order = numberShellSortOrder(values, key.compare, key.descending, &progress, 40, 60);
-    std::vector<double>().swap(values);
-  } else if (!ranks.engineOrder(key.descending, order, progress, 40, 60)) {
-    return outcome.failSpill(ranks.message());
+  if (!ranks.rank()) return outcome.failSpill(ranks.message());
+  std::vector<uint32_t> looseIds;
+  std::vector<double> looseValues;
+  if (!ranks.keys().looseRanks.empty() &&
+      !gatherLooseValues(file, told, delimiter, key, encoding, ranks, place, looseIds, looseValues,
+                         outcome)) {
+    return outcome;
   }
+  LineDestinations destinations;
+  if (!ranks.destinations(key.descending, destinations, progress, 40, 60))
+    return outcome.failSpill(ranks.message());
+  looseIds = {};
+  looseValues = {};
   if (!sorted.begin(outcome.read.found.byteOrderMark)) {
     outcome.kind = SpillOutcome::Kind::OutputFailed;
     return outcome;
   }
   writeInOrder(
-      file, path, told, destinationsOf(std::move(order)), place,
+      file, path, told, std::move(destinations), place,
       [&sorted](TextView line) { return sorted.line(line); }, outcome, progress, 60, 40);
   return outcome;
 }

@@ -127,8 +127,8 @@ SpillOutcome subtractBeyondMemory(platform::InputFile& file, TextView path, Enco
   }
   progress.store(40, std::memory_order_relaxed);
 
-  std::vector<uint32_t> order;
-  if (byColumn && !ranks.engineOrder(false, order, progress, 40, 60))
+  LineDestinations destinations;
+  if (byColumn && (!ranks.rank() || !ranks.destinations(false, destinations, progress, 40, 60)))
     return spillFailed(ranks.message());
   // By column the entries spill, so that memory holds the order and not them as well.
   if (!entries.finish(byColumn)) return spillFailed(entries.message());
@@ -156,7 +156,7 @@ SpillOutcome subtractBeyondMemory(platform::InputFile& file, TextView path, Enco
   };
   if (byColumn) {
     writeInOrder(
-        file, path, told, destinationsOf(std::move(order)), place,
+        file, path, told, std::move(destinations), place,
         [&](TextView line) {
           return put(line, columnValue(line, delimiter, key.sourceColumn, encoding));
         },

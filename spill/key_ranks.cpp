@@ -1,73 +1,139 @@
 #include "spill/key_ranks.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
-#include "core/shell_order.h"
+#include "spill/spilled_chain_sort.h"
 
 namespace quorvan::spill {
 namespace {
 
-// A record is the key, a NUL (which no text holds, so that a key sorts before every longer key
-// it begins) and the line's number in four bytes, high byte first: records of equal keys sort
-// by line, and every key sorts as compareText sorts it.
+// A text record is the key, a NUL (which no text holds, so that a key sorts before every longer
+// key it begins) and the line's number in four bytes, high byte first: records of equal keys
+// sort by line, and every key sorts as compareText sorts it. A number record is the number in
+// eight bytes that sort as the numbers do, then the line's number.
 constexpr size_t kNumberBytes = 4;
+constexpr size_t kValueBytes = 8;
+
+uint64_t sortableBits(double value) {
+  const auto bits = std::bit_cast<uint64_t>(value);
+  return bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
+}
+
+double valueOfBits(uint64_t bits) {
+  return std::bit_cast<double>(bits >> 63 ? bits & ~(uint64_t(1) << 63) : ~bits);
+}
+
+uint64_t bigEndian(TextView bytes) {
+  uint64_t value = 0;
+  for (const char byte : bytes) value = value << 8 | uint64_t(static_cast<unsigned char>(byte));
+  return value;
+}
 
 }  // namespace
 
-KeyRanks::KeyRanks(const SpillPlace& place)
-    : runs_(std::make_unique<SortedRuns>(
+KeyRanks::KeyRanks(const SpillPlace& place, NumberCompare compare)
+    : place_(place),
+      compare_(compare),
+      runs_(std::make_unique<SortedRuns>(
           place, false, place.budget - std::min<uint64_t>(place.budget / 2, uint64_t(48) << 20),
           place.budget / 2)) {}
 
-bool KeyRanks::add(TextView key) {
-  if (failed_) return false;
-  record_.assign(key);
-  record_.push_back('\0');
+bool KeyRanks::addRecord() {
   for (int shift = 24; shift >= 0; shift -= 8) record_.push_back(char((lines_ >> shift) & 0xFF));
   ++lines_;
   failed_ = !runs_->add(record_);
   return !failed_;
 }
 
-bool KeyRanks::engineOrder(bool descending, std::vector<uint32_t>& order,
-                           std::atomic<int32_t>& progress, int32_t from, int32_t to) {
-  order.clear();
+bool KeyRanks::add(TextView key) {
+  if (failed_) return false;
+  record_.assign(key);
+  record_.push_back('\0');
+  return addRecord();
+}
+
+bool KeyRanks::addNumber(double key) {
+  if (failed_) return false;
+  record_.clear();
+  const uint64_t bits = sortableBits(key);
+  for (int shift = 56; shift >= 0; shift -= 8) record_.push_back(char((bits >> shift) & 0xFF));
+  return addRecord();
+}
+
+bool KeyRanks::rank() {
   if (failed_ || !runs_->finish(true)) return false;
-  RankedKeys ranked;
-  ranked.ranks.resize(size_t(lines_));
-  order.reserve(size_t(lines_));
+  items_ = rankedElements(size_t(lines_));
   std::string previous;
+  double previousValue = 0;
+  double runStart = 0;
+  std::vector<uint32_t> loose;
   uint32_t rank = 0;
+  uint64_t walked = 0;
   SortedRuns& runs = *runs_;
   while (!runs.empty()) {
     const TextView record = runs.top();
-    const TextView key = record.substr(0, record.size() - kNumberBytes - 1);
-    uint32_t line = 0;
-    for (size_t b = record.size() - kNumberBytes; b < record.size(); ++b)
-      line = line << 8 | uint32_t(static_cast<unsigned char>(record[b]));
-    if (order.empty()) {
-      previous.assign(key);
-    } else if (key != TextView(previous)) {
-      ++rank;
-      previous.assign(key);
+    const auto line = uint32_t(bigEndian(record.substr(record.size() - kNumberBytes)));
+    if (compare_) {
+      // A run ends where two neighbours compare unequal; it is loose when its ends do not
+      // compare equal (rankNumbers of core/shell_order.h).
+      const double value = valueOfBits(bigEndian(record.substr(0, kValueBytes)));
+      if (walked > 0 && compare_(value, previousValue) != 0) {
+        if (compare_(previousValue, runStart) != 0) loose.push_back(rank);
+        ++rank;
+        runStart = value;
+      } else if (walked == 0) {
+        runStart = value;
+      }
+      previousValue = value;
+    } else {
+      const TextView key = record.substr(0, record.size() - kNumberBytes - 1);
+      if (walked == 0) {
+        previous.assign(key);
+      } else if (key != TextView(previous)) {
+        ++rank;
+        previous.assign(key);
+      }
     }
-    ranked.ranks[line] = rank;
-    order.push_back(line);
-    if (!runs.pop()) {
-      order.clear();
+    items_[line] = {rank, line};
+    ++walked;
+    if (!runs.pop()) return false;
+  }
+  if (compare_ && walked > 0 && compare_(previousValue, runStart) != 0) loose.push_back(rank);
+  message_ = runs.message();
+  runs_.reset();
+  keys_.rankCount = walked == 0 ? 0 : rank + 1;
+  keys_.compare = compare_;
+  if (!loose.empty()) {
+    keys_.looseRanks.assign(keys_.rankCount, 0);
+    for (const uint32_t r : loose) keys_.looseRanks[r] = 1;
+  }
+  return true;
+}
+
+bool KeyRanks::destinations(bool descending, LineDestinations& out, std::atomic<int32_t>& progress,
+                            int32_t from, int32_t to) {
+  const auto n = size_t(lines_);
+  // No two keys equal: the sorted order is the only one, and a line's rank is its place.
+  if (keys_.rankCount == n && keys_.looseRanks.empty()) {
+    auto* words = reinterpret_cast<uint32_t*>(items_.get());
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t rank = items_[i].rank;
+      words[i] = descending ? uint32_t(n) - 1 - rank : rank;
+    }
+  } else {
+    // What is held beside the elements: the loose marks and values.
+    const uint64_t held =
+        8 * uint64_t(n) + keys_.looseRanks.size() + 12 * uint64_t(keys_.valueIds.size());
+    SpilledChainSort sorter(place_, place_.budget - std::min(place_.budget, held));
+    if (!shellSortDestinations(keys_, n, items_, descending, sorter, &progress, from, to)) {
+      message_ = sorter.message();
       return false;
     }
   }
-  message_ = runs.message();
-  runs_.reset();
-  ranked.rankCount = order.empty() ? 0 : rank + 1;
-  // No two keys equal: the sorted order is the only one.
-  if (ranked.rankCount == order.size()) {
-    if (descending) std::reverse(order.begin(), order.end());
-    return true;
-  }
-  std::vector<uint32_t>().swap(order);
-  order = shellSortOrder(ranked, descending, &progress, from, to);
+  const std::shared_ptr<RankedElement[]> memory(std::move(items_));
+  out = {{reinterpret_cast<const uint32_t*>(memory.get()), n}, memory, 8 * uint64_t(n)};
   return true;
 }
 

@@ -120,20 +120,21 @@ class Placer {
 
 }  // namespace
 
-std::vector<uint32_t> destinationsOf(std::vector<uint32_t> order) {
-  std::vector<uint32_t> destination(order.size());
-  for (size_t p = 0; p < order.size(); ++p) destination[order[p]] = uint32_t(p);
-  return destination;
+LineDestinations destinationsOf(std::vector<uint32_t> order) {
+  auto destination = std::make_shared<std::vector<uint32_t>>(order.size());
+  for (size_t p = 0; p < order.size(); ++p) (*destination)[order[p]] = uint32_t(p);
+  return {*destination, destination, 4 * uint64_t(order.size())};
 }
 
 void writeInOrder(platform::InputFile& file, TextView path, EncodingChoice told,
-                  std::vector<uint32_t> destination, const SpillPlace& place,
+                  LineDestinations destination, const SpillPlace& place,
                   const std::function<bool(TextView)>& onLine, SpillOutcome& outcome,
                   std::atomic<int32_t>& progress, double from, double span) {
-  const uint64_t n = destination.size();
+  const uint64_t n = destination.at.size();
   // The destinations are held while the file is walked: the texts have the rest.
   SpillPlace texts = place;
-  texts.budget = std::max<uint64_t>(place.budget - std::min(place.budget, 4 * n), 64 << 10);
+  texts.budget =
+      std::max<uint64_t>(place.budget - std::min(place.budget, destination.bytes), 64 << 10);
   Placer placer(texts, onLine);
   auto spillFailed = [&] {
     outcome.kind =
@@ -154,12 +155,12 @@ void writeInOrder(platform::InputFile& file, TextView path, EncodingChoice told,
   Progress reading(progress, double(n) + 1, from, span / 2);
   const ReadOutcome again = walkLines(file, told, [&](TextView line) {
     if (at < n) {
-      const uint32_t to = destination[at];
+      const uint32_t to = destination.at[at];
       writers[size_t(to / each)]->numberedText(to % each, line);
     }
     reading.at(double(++at));
   });
-  std::vector<uint32_t>().swap(destination);
+  destination = {};
   if (!again.usable()) {
     outcome.kind = SpillOutcome::Kind::ReadFailed;
     outcome.read = again;

@@ -1,9 +1,12 @@
 #pragma once
 // A reordering of a file larger than memory, applied on disk: only where each line goes is held
-// in memory (4 bytes a line); the texts go through spill files by ranges of their positions.
+// in memory (4 bytes a line, or the 8 of the order it came from); the texts go through spill
+// files by ranges of their positions.
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "spill/beyond_memory.h"
@@ -17,13 +20,20 @@ namespace quorvan::spill {
 // file is walked. Fills `outcome`'s kind and message on a failure (a file that no longer has
 // the lines counted before is InputChanged, named by `path`); progress runs from `from` over
 // `span`.
+// Where each line goes: at[i] is line i's position, in memory (`bytes` of it) that `owner` holds.
+struct LineDestinations {
+  std::span<const uint32_t> at;
+  std::shared_ptr<const void> owner;
+  uint64_t bytes = 0;
+};
+
 void writeInOrder(platform::InputFile& file, TextView path, EncodingChoice told,
-                  std::vector<uint32_t> destination, const SpillPlace& place,
+                  LineDestinations destination, const SpillPlace& place,
                   const std::function<bool(TextView)>& onLine, SpillOutcome& outcome,
                   std::atomic<int32_t>& progress, double from, double span);
 
 // The destinations of an order: order[p] is the line at position p; the result gives each
 // line its position. `order` is let go first when it can be.
-std::vector<uint32_t> destinationsOf(std::vector<uint32_t> order);
+LineDestinations destinationsOf(std::vector<uint32_t> order);
 
 }  // namespace quorvan::spill

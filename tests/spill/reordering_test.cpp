@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -105,6 +106,18 @@ std::vector<Shape> shapes() {
                    for (int i = 0; i < 20000; ++i) {
                      text += i % 1000 == 7 ? "~long," + std::string(30000, 'y') + "\r\n"
                                            : "k" + std::to_string(i % 77) + ",1\r\n";
+                   }
+                   return text;
+                 }()});
+  // Numbers closer than the tolerance to their neighbours but not to their run's ends, whose
+  // order among themselves the engine decides by insertion on their values.
+  all.push_back({"numbers within the tolerance", [] {
+                   std::mt19937 random(6);
+                   std::string text;
+                   char number[32];
+                   for (int i = 0; i < 20000; ++i) {
+                     std::snprintf(number, sizeof number, "%.10f", 1 + (random() % 100) * 6e-8);
+                     text += "k" + std::to_string(random() % 50) + "," + number + "\n";
                    }
                    return text;
                  }()});

@@ -53,7 +53,7 @@ cat gbk.txt gbk.txt > twice.txt
 : > nothing.txt
 for file in part.txt twice.txt nothing.txt gbk.txt; do
   same_run subtract "$file" gbk.txt
-  # By column each line's place in the order stays in memory: 4 MB for 100,000 lines.
+  # By column each line's rank and number stay in memory: 800 KB for 100,000 lines.
   budget=4500K same_run subtract -d , --column 1 --file-column 1 "$file" gbk.txt
 done
 same_run subtract utf8.txt utf8.txt
@@ -62,7 +62,7 @@ budget=4500K same_run subtract -d , --column 0 --file-column 1 part.txt gbk.txt
 same_run subtract missing.txt gbk.txt
 grep -q '处理完成！被剔除的数据行数：' spill.err || true
 same_run -q subtract part.txt gbk.txt
-# Records long enough that the order of 100,000 lines (4 to 5 MB) fits a budget of 6 MiB while
+# Records long enough that the order of 100,000 lines (800 KB) fits a budget of 6 MiB while
 # their texts (6 MB) do not.
 python3 - << 'PY'
 import random
@@ -90,9 +90,10 @@ cmp -s records.txt shuffled.txt && fail "shuffle beyond memory left the order"
 [ -z "$(ls -A spill)" ] || fail "shuffle: left in the temporary folder: $(ls -A spill)"
 budget=
 # An order that does not fit is refused naming what it needs.
-expect_status 1 "$cli" -S 1M -T spill sort-column -d , --column 2 --numeric records.txt \
+expect_status 1 "$cli" -S 512K -T spill sort-column -d , --column 2 --numeric records.txt \
   -o out.txt 2> order.err
-grep -q '行的次序要留在内存里，约需 .*，预算只有 1.0 MiB' order.err || fail "order: $(cat order.err)"
+grep -q '行的次序要留在内存里，约需 [78][0-9][0-9].[0-9] KiB，预算只有 512.0 KiB' order.err ||
+  fail "order: $(cat order.err)"
 # The lines are counted in the file's first megabyte before work: said as an estimate.
 head -n 380 gbk.txt > few.txt
 expect_status 1 "$cli" -S 1K shuffle few.txt -o out.txt 2> few.err
