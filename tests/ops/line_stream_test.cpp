@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "ops/strip_characters.h"
 #include "platform/gbk.h"
 #include "tests/support/files.h"
+#include "tests/support/random_records.h"
 #include "tests/support/recording_host.h"
 
 namespace quorvan {
@@ -162,20 +162,13 @@ struct Shape {
   bool toldLate = false;
 };
 
-std::string randomRecords(int lines, uint32_t seed, const char* end) {
-  std::mt19937 random(seed);
-  const char* words[] = {"张三", "李四", "abc", "", " x ", "13800138000", "中文,字符", "1,2"};
-  std::string text;
-  for (int i = 0; i < lines; ++i) {
-    const int columns = int(random() % 5);
-    for (int c = 0; c <= columns; ++c) {
-      if (c > 0) text += ",";
-      text += words[random() % std::size(words)];
-      if (random() % 3 == 0) text += std::to_string(random() % 1000);
-    }
-    text += end;
-  }
-  return text;
+// One to five fields of words, some with a number after them.
+std::string randomRecords(int lines, uint32_t seed, std::string_view end) {
+  static constexpr std::string_view kWords[] = {"张三", "李四",        "abc",       "",
+                                                " x ",  "13800138000", "中文,字符", "1,2"};
+  const testing::RandomField fields[] = {{kWords, 1000, 0, 3}};
+  const std::string_view ends[] = {end};
+  return testing::randomRecords(lines, seed, {fields, 4, ends});
 }
 
 template <size_t N>

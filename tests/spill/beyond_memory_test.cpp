@@ -20,6 +20,7 @@
 #include "platform/syscalls.h"
 #include "tests/support/crc32.h"
 #include "tests/support/files.h"
+#include "tests/support/random_records.h"
 #include "tests/support/recording_host.h"
 
 namespace quorvan::spill {
@@ -82,14 +83,12 @@ struct Shape {
   std::string bytes;
 };
 
-std::string numbers(int lines, int distinct, uint32_t seed, const char* end) {
-  std::mt19937 random(seed);
-  std::string text;
-  for (int i = 0; i < lines; ++i) {
-    text += "138" + std::to_string(10000000 + random() % uint32_t(distinct)) + "," +
-            std::to_string(random() % 7) + end;
-  }
-  return text;
+// "138NNNNNNNN,D": numbers drawn from `distinct`, and a digit.
+std::string numbers(int lines, uint32_t distinct, uint32_t seed, std::string_view end) {
+  static constexpr std::string_view kPrefix[] = {"138"};
+  const testing::RandomField fields[] = {{kPrefix, distinct, 10000000}, {{}, 7}};
+  const std::string_view ends[] = {end};
+  return testing::randomRecords(lines, seed, {fields, 0, ends});
 }
 
 std::vector<Shape> shapes() {

@@ -16,6 +16,7 @@
 #include "ops/subtract_file.h"
 #include "spill/beyond_memory.h"
 #include "tests/support/files.h"
+#include "tests/support/random_records.h"
 #include "tests/support/recording_host.h"
 
 namespace quorvan::spill {
@@ -63,16 +64,17 @@ Result inMemory(const std::string& path, Settle settle) {
           state.store.byteOrderMark};
 }
 
-// Records "KEY,N" with keys drawn from `distinct`, so that many tie.
-std::string records(int lines, int distinct, uint32_t seed, const char* prefix, const char* end) {
-  std::mt19937 random(seed);
-  std::string text;
-  for (int i = 0; i < lines; ++i) {
-    text += std::string(prefix) + std::to_string(random() % uint32_t(distinct)) + "," +
-            std::to_string(int(random() % 2000) - 1000) + "." + std::to_string(random() % 10) +
-            std::string(random() % 40, 'x') + end;
-  }
-  return text;
+// Records "KEY,AMOUNT,PADDING" with keys drawn from `distinct`, so that many tie, and lines of
+// many lengths.
+std::string records(int lines, uint32_t distinct, uint32_t seed, std::string_view prefix,
+                    std::string_view end) {
+  static constexpr std::string_view kSigns[] = {"", "-"};
+  static constexpr std::string_view kPaddings[] = {"", "x", "xxxxxxxxxxxxxxxx",
+                                                   "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"};
+  const std::string_view keys[] = {prefix};
+  const testing::RandomField fields[] = {{keys, distinct}, {kSigns, 2000, -1000}, {kPaddings}};
+  const std::string_view ends[] = {end};
+  return testing::randomRecords(lines, seed, {fields, 0, ends});
 }
 
 uint64_t linesIn(const std::string& bytes) {
