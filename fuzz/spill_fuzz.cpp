@@ -1,26 +1,34 @@
-// Dedupe (whole line and by column) and sort through temporary files under a budget of a few
-// KiB, against the in-memory jobs on the same file: the same kept lines in the same order, the
-// same removed lines, the same byte order mark, the same reading outcome. The input gives the
-// operation, the budget, a seed and up to 64 pieces that the seed strings into many lines, so
-// that runs, partitions and merges are many and texts repeat.
+// Dedupe (whole line and by column), sort, subtraction (whole line and by column), the column
+// sort (texts and numbers), shuffle and blank lines through temporary files under a budget of a
+// few KiB (beside the 8 bytes a line that a reordering holds), against the in-memory jobs on the
+// same file: the same kept lines in the same order, the same removed lines, the same byte order
+// mark, the same reading outcome; shuffle from the same random state draws the same order. The
+// input gives the operation, the budget, a seed and up to 64 pieces that the seed strings into
+// many lines (and the subtraction's comparison file), so that runs, partitions, merges and
+// passes through spill files are many and texts repeat.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "core/columns.h"
 #include "core/job_runner.h"
+#include "core/random.h"
 #include "fuzz/fuzz_input.h"
 #include "io/import_export.h"
+#include "ops/column_sort.h"
 #include "ops/dedupe.h"
+#include "ops/shuffle_blank.h"
 #include "ops/sort_lines.h"
+#include "ops/subtract_file.h"
 #include "spill/beyond_memory.h"
 #include "spill/input_passes.h"
+#include "tests/support/random_records.h"
 
 using namespace quorvan;
 
@@ -74,6 +82,7 @@ const std::string& folder() {
     // Only the input and the folder remain to go at the end.
     std::atexit([] {
       unlink((std::string(folderName) + "/in.txt").c_str());
+      unlink((std::string(folderName) + "/compare.txt").c_str());
       rmdir(folderName);
     });
     return std::string(folderName);
@@ -81,29 +90,54 @@ const std::string& folder() {
   return made;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::FuzzInput input(data, size);
-  const uint8_t operation = input.byte() % 4;  // dedupe, by column 2, sort, sort descending
-  const uint64_t budget = uint64_t(4 + input.byte() % 61) << 10;
-  const int lines = 1 + int(input.byte()) * 100;
-  const uint32_t seed = input.byte() | uint32_t(input.byte()) << 8;
-  std::vector<std::string_view> pieces;
-  while (!input.empty() && pieces.size() < 64) pieces.push_back(input.piece(40));
-  if (pieces.empty()) pieces.push_back("1");
-
-  std::mt19937 random(seed);
-  std::string bytes;
-  for (int i = 0; i < lines; ++i) {
-    bytes.append(pieces[random() % pieces.size()]);
-    bytes += random() % 4 == 0 ? "\n" : "\r\n";
-  }
-  const std::string path = folder() + "/in.txt";
+void writeFile(const std::string& path, const std::string& bytes) {
   FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
       std::fclose(out) != 0)
     abort();
+}
+
+enum Operation : uint8_t {
+  kDedupe,
+  kDedupeByColumn,
+  kSort,
+  kSortDescending,
+  kSubtract,
+  kSubtractByColumn,
+  kSortByColumn,
+  kSortByNumberColumn,
+  kShuffle,
+  kBlankLines,
+  kOperations
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::FuzzInput input(data, size);
+  const auto operation = Operation(input.byte() % kOperations);
+  const uint64_t budget = uint64_t(4 + input.byte() % 61) << 10;
+  const int lines = 1 + int(input.byte()) * 100;
+  const uint32_t seed = input.byte() | uint32_t(input.byte()) << 8;
+  // Column sort: descending; blank lines: the lines to add (or take away).
+  const uint8_t option = input.byte();
+  std::vector<std::string_view> pieces;
+  while (!input.empty() && pieces.size() < 64) pieces.push_back(input.piece(40));
+  if (pieces.empty()) pieces.push_back("1");
+
+  // The pieces strung at random, lines ending in LF or (three times in four) CR LF; the
+  // comparison file of a subtraction from the same pieces under another seed.
+  static constexpr std::string_view kEnds[] = {"\n", "\r\n", "\r\n", "\r\n"};
+  const testing::RandomField field{pieces};
+  const testing::RandomRecordShape shape{{&field, 1}, 0, kEnds};
+  const std::string path = folder() + "/in.txt";
+  const std::string bytes = testing::randomRecords(lines, seed, shape);
+  writeFile(path, bytes);
+  const std::string comparePath = folder() + "/compare.txt";
+  const bool subtracts = operation == kSubtract || operation == kSubtractByColumn;
+  if (subtracts) writeFile(comparePath, testing::randomRecords(lines / 2 + 1, seed + 1, shape));
+  const bool descending = option % 2 == 1;
+  const int64_t change = int64_t(option) - 128;
 
   // In memory: the import and the job, as the window runs them.
   EngineState state;
@@ -111,18 +145,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.file = path;
   host.boxes[std::string(kDelimiterBoxName)] = ",";
   host.boxes[std::string(kDedupeColumnBoxName)] = "2";
-  host.boxes[std::string(kDescendingBoxName)] = operation == 3 ? "1" : "0";
+  host.boxes[std::string(kDescendingBoxName)] = operation == kSortDescending ? "1" : "0";
+  host.boxes[std::string(kSubtractPathBox)] = comparePath;
+  host.boxes[std::string(kSubtractByColumnPathBox)] = comparePath;
+  host.boxes[std::string(kSubtractSourceColumnBox)] = "2";
+  host.boxes[std::string(kSubtractCompareColumnBox)] = "1";
+  host.boxes[std::string(kColumnSortColumnBox)] = "2";
+  host.boxes[std::string(kColumnSortDescendingBox)] = descending ? "1" : "0";
+  host.boxes[std::string(kColumnSortNumericBox)] = operation == kSortByNumberColumn ? "1" : "0";
+  host.boxes[std::string(kBlankLineCountBox)] = std::to_string(change);
   JobOutcome imported;
   {
     Job job(state, host, FrameKind::File);
     imported = runJob(job, kImportSteps);
   }
-  const JobSteps& steps = operation == 0   ? kRemoveDuplicatesOperation.steps
-                          : operation == 1 ? kRemoveDuplicatesByColumnOperation.steps
-                                           : kSortLinesOperation.steps;
-  if (imported.ran()) {
-    Job job(state, host);
-    runJob(job, steps);
+  const uint32_t randomState = seed * 2654435761u;
+  if (imported.ran() && operation == kShuffle) {
+    // The job's own draws from a known state: the job itself seeds from the clock.
+    setRandomState(randomState);
+    exchangeWithDrawnPartners(state.store.workingLines, state.store.progressPercent);
+  } else if (imported.ran()) {
+    const JobSteps* steps = nullptr;
+    FrameKind frame = FrameKind::Job;
+    switch (operation) {
+      case kDedupe:
+        steps = &kRemoveDuplicatesOperation.steps;
+        break;
+      case kDedupeByColumn:
+        steps = &kRemoveDuplicatesByColumnOperation.steps;
+        break;
+      case kSubtract:
+        steps = &kSubtractFileOperation.steps;
+        break;
+      case kSubtractByColumn:
+        steps = &kSubtractFileByColumnOperation.steps;
+        break;
+      case kSortByColumn:
+      case kSortByNumberColumn:
+        steps = &kSortByColumnOperation.steps;
+        break;
+      case kBlankLines:
+        steps = &kAppendBlankLinesOperation.steps;
+        frame = FrameKind::None;
+        break;
+      default:
+        steps = &kSortLinesOperation.steps;
+        break;
+    }
+    Job job(state, host, frame);
+    runJob(job, *steps);
   }
 
   // Beyond memory, as the batch tool runs it.
@@ -134,25 +205,65 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   spill::SpillPlace place;
   place.folder = folder();
   place.shownFolder = folder();
-  place.budget = budget;
+  // A reordering holds each line's rank and number (or its destination) beside the budget:
+  // every CR or LF may end a line.
+  const bool reorders = operation == kSubtractByColumn || operation == kSortByColumn ||
+                        operation == kSortByNumberColumn || operation == kShuffle;
+  const auto mostLines = uint64_t(std::count(bytes.begin(), bytes.end(), '\n') +
+                                  std::count(bytes.begin(), bytes.end(), '\r') + 1);
+  place.budget =
+      budget + (reorders ? spill::engineOrderBytes(mostLines, spill::Reordering::NumberKeys) : 0);
   Collected kept;
   Collected removed;
   std::atomic<int32_t> progress{0};
   spill::SpillOutcome outcome;
-  if (operation < 2) {
-    spill::DedupeKey key;
-    if (operation == 1) {
-      key.column = 2;
-      key.gbkDelimiter = ",";
-      key.utf8Delimiter = ",";
+  switch (operation) {
+    case kDedupe:
+    case kDedupeByColumn: {
+      spill::DedupeKey key;
+      if (operation == kDedupeByColumn) {
+        key.column = 2;
+        key.gbkDelimiter = ",";
+        key.utf8Delimiter = ",";
+      }
+      outcome = spill::dedupeBeyondMemory(file, path, told, key, place, kept, &removed, progress);
+      break;
     }
-    outcome = spill::dedupeBeyondMemory(file, path, told, key, place, kept, &removed, progress);
-  } else {
-    outcome = spill::sortBeyondMemory(file, told, operation == 3, place, kept, progress);
+    case kSubtract:
+    case kSubtractByColumn: {
+      const bool byColumn = operation == kSubtractByColumn;
+      const spill::SubtractKey key{comparePath, byColumn ? 2 : 0, byColumn ? 1 : 0, ",", ","};
+      outcome = spill::subtractBeyondMemory(file, path, told, key, place, kept, &removed, progress);
+      break;
+    }
+    case kSortByColumn:
+    case kSortByNumberColumn: {
+      const spill::ColumnSortKey key{
+          2, ",", ",", operation == kSortByNumberColumn, descending, compareNumbers};
+      outcome = spill::sortByColumnBeyondMemory(file, path, told, key, place, kept, progress);
+      break;
+    }
+    case kShuffle:
+      setRandomState(randomState);
+      outcome = spill::shuffleBeyondMemory(file, path, told, drawPosition, place, kept, progress);
+      break;
+    case kBlankLines:
+      outcome = spill::appendBlankBeyondMemory(file, told, change, kept, progress);
+      break;
+    default:
+      outcome =
+          spill::sortBeyondMemory(file, told, operation == kSortDescending, place, kept, progress);
+      break;
   }
 
   if (!imported.ran()) {
     if (outcome.kind != spill::SpillOutcome::Kind::ReadFailed) abort();
+    return 0;
+  }
+  // Blank lines refuse to take away more lines than there are, in memory as beyond it.
+  if (operation == kBlankLines && outcome.kind == spill::SpillOutcome::Kind::Refused) {
+    if (int64_t(outcome.read.lines) + change >= 0) abort();
+    if (linesOf(state.store.workingLines).size() != size_t(outcome.read.lines)) abort();
     return 0;
   }
   if (outcome.kind != spill::SpillOutcome::Kind::Done) abort();
@@ -162,7 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((outcome.read.kind == ReadOutcome::Kind::StoppedEarly) !=
       (imported.kind == OutcomeKind::Warned))
     abort();
-  if (operation < 2) {
+  if (operation == kDedupe || operation == kDedupeByColumn || subtracts) {
     if (removed.lines != linesOf(state.store.removedLines)) abort();
     if (outcome.removed != int64_t(removed.lines.size())) abort();
   }
