@@ -208,16 +208,17 @@ class ShellOrder {
         items_(freshItems<Item>(n_)) {
     for (size_t i = 0; i < n_; ++i) items_[i] = {keys.ranks[i], uint32_t(i)};
   }
-  // The elements given, every pass that needs a second list sorted by `sorter`.
+  // The elements given, every pass that needs a second list sorted by `sorter` when there is
+  // one.
   ShellOrder(const RankedKeys& keys, size_t n, std::unique_ptr<Item[]> items, bool descending,
-             ChainSorter& sorter)
+             ChainSorter* sorter)
       : keys_(keys),
         descending_(descending),
         want_(descending ? 1 : -1),
         n_(n),
         hasLoose_(!keys.looseRanks.empty()),
         items_(std::move(items)),
-        sorter_(&sorter) {}
+        sorter_(sorter) {}
 
   // run() for elements sorted through a ChainSorter: false when it failed. The items are given
   // back holding each element's destination.
@@ -635,7 +636,7 @@ class ShellOrder {
   void sortByRankThenChain(size_t gap) {
     if (bucketStarts_.empty()) {
       bucketStarts_.assign(size_t(keys_.rankCount) + 1, 0);
-      for (size_t i = 0; i < n_; ++i) ++bucketStarts_[bucketOf(keys_.ranks[i]) + 1];
+      for (size_t i = 0; i < n_; ++i) ++bucketStarts_[bucketOf(items_[i].rank) + 1];
       for (size_t b = 1; b < bucketStarts_.size(); ++b) bucketStarts_[b] += bucketStarts_[b - 1];
     }
     if (!routed_) routed_ = freshItems<Routed>(n_);
@@ -925,7 +926,7 @@ std::unique_ptr<RankedElement[]> rankedElements(size_t n) { return freshItems<It
 
 bool shellSortDestinations(const RankedKeys& keys, size_t n,
                            std::unique_ptr<RankedElement[]>& items, bool descending,
-                           ChainSorter& sorter, std::atomic<int32_t>* progress, int32_t from,
+                           ChainSorter* sorter, std::atomic<int32_t>* progress, int32_t from,
                            int32_t to) {
   return ShellOrder(keys, n, std::move(items), descending, sorter)
       .runToDestinations(progress, from, to, items);

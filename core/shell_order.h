@@ -74,13 +74,14 @@ class ChainSorter {
 // Room for n elements and nothing else.
 std::unique_ptr<RankedElement[]> rankedElements(size_t n);
 
-// shellSortOrder holding 8 bytes an element: items[i] = {rank of element i, i} on entry, the
-// keys' `ranks` left empty; a pass that would need a second list goes through `sorter`. On
-// return (true) the items' memory holds n uint32_t from its start: where the engine puts each
-// element (element i at 0-based position result[i]). False when the sorter failed.
+// shellSortOrder from the elements themselves: items[i] = {rank of element i, i} on entry, the
+// keys' `ranks` left empty. With a sorter it holds 8 bytes an element, a pass that would need a
+// second list going through it; without, the passes hold up to 32 bytes an element. On return
+// (true) the items' memory holds n uint32_t from its start: where the engine puts each element
+// (element i at 0-based position result[i]). False when the sorter failed.
 bool shellSortDestinations(const RankedKeys& keys, size_t n,
                            std::unique_ptr<RankedElement[]>& items, bool descending,
-                           ChainSorter& sorter, std::atomic<int32_t>* progress = nullptr,
+                           ChainSorter* sorter, std::atomic<int32_t>* progress = nullptr,
                            int32_t from = 0, int32_t to = 0);
 
 // Ranks of keys from their ascending order (orderByText, orderByNumber of core/fast_sort.h).

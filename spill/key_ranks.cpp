@@ -123,11 +123,15 @@ bool KeyRanks::destinations(bool descending, LineDestinations& out, std::atomic<
       words[i] = descending ? uint32_t(n) - 1 - rank : rank;
     }
   } else {
-    // What is held beside the elements: the loose marks and values.
+    // What is held beside the elements: the loose marks and values. When the budget also holds
+    // the passes' lists in memory (24 bytes a line and a count a rank), they go faster there.
     const uint64_t held =
         8 * uint64_t(n) + keys_.looseRanks.size() + 12 * uint64_t(keys_.valueIds.size());
-    SpilledChainSort sorter(place_, place_.budget - std::min(place_.budget, held));
-    if (!shellSortDestinations(keys_, n, items_, descending, sorter, &progress, from, to)) {
+    const uint64_t spare = place_.budget - std::min(place_.budget, held);
+    SpilledChainSort sorter(place_, spare);
+    const bool inMemory = spare >= 24 * uint64_t(n) + 4 * uint64_t(keys_.rankCount);
+    if (!shellSortDestinations(keys_, n, items_, descending, inMemory ? nullptr : &sorter,
+                               &progress, from, to)) {
       message_ = sorter.message();
       return false;
     }

@@ -224,11 +224,15 @@ TEST_F(Reordering, ColumnSortGivesTheInMemoryBytes) {
           const ColumnSortKey key{column, ",", ",", numeric, descending, compareNumbers};
           Collected sorted;
           std::atomic<int32_t> progress{0};
-          const SpillOutcome got = sortByColumnBeyondMemory(
-              file, Text(input), EncodingChoice::Auto, key,
-              place(linesIn(shape.bytes),
-                    numeric ? spill::Reordering::NumberKeys : spill::Reordering::TextKeys),
-              sorted, progress);
+          SpillPlace at = place(linesIn(shape.bytes), numeric ? spill::Reordering::NumberKeys
+                                                              : spill::Reordering::TextKeys);
+          // Numbers that tie only through their neighbours keep their values too (12 bytes a
+          // line, a byte a rank); a budget that also holds the order's passes in memory runs
+          // them there.
+          if (numeric) at.budget += 13 * linesIn(shape.bytes);
+          if (files == 0) at.budget += 32 * linesIn(shape.bytes);
+          const SpillOutcome got = sortByColumnBeyondMemory(file, Text(input), EncodingChoice::Auto,
+                                                            key, at, sorted, progress);
           ASSERT_EQ(got.kind, SpillOutcome::Kind::Done) << got.message;
           EXPECT_EQ(sorted.lines, want.kept);
           EXPECT_EQ(sorted.mark, want.mark);
@@ -297,6 +301,18 @@ TEST_F(Reordering, AnOrderThatDoesNotFitIsRefusedNamingItsNeed) {
     EXPECT_NE(got.message.find(sizeText(engineOrderBytes(
                   20000, numeric ? spill::Reordering::NumberKeys : spill::Reordering::TextKeys))),
               std::string::npos);
+  }
+  // Numbers that tie only through their neighbours need their values as well, found once
+  // ranked: a budget that holds the ranks alone is refused then.
+  for (const Shape& shape : shapes()) {
+    if (std::string(shape.name) != "numbers within the tolerance") continue;
+    const std::string loose = write("loose.txt", shape.bytes);
+    ASSERT_TRUE(file.open(loose));
+    const SpillOutcome got = sortByColumnBeyondMemory(
+        file, Text(loose), EncodingChoice::Auto, {2, ",", ",", true, false, compareNumbers},
+        place(linesIn(shape.bytes), spill::Reordering::NumberKeys), out, progress);
+    EXPECT_EQ(got.kind, SpillOutcome::Kind::OverBudget);
+    EXPECT_NE(got.message.find("20000 "), std::string::npos) << got.message;
   }
   EXPECT_TRUE(out.lines.empty());
 }
