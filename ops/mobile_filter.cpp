@@ -28,13 +28,16 @@ bool beginsWithAny(TextView value, const std::vector<Text>& prefixes) {
 
 bool isAllDigits(TextView text) {
   // A GBK trail byte lies in 40 ... FE and a UTF-8 one in 80 ... BF: neither is ever taken for
-  // a digit, so a byte walk is exact.
-  return std::all_of(text.begin(), text.end(), isAsciiDigit);
+  // a digit, so a byte walk is exact. Without a branch a byte: every line of a file asks.
+  unsigned notDigit = 0;
+  for (const char c : text) notDigit |= unsigned(unsigned(static_cast<unsigned char>(c)) - '0' > 9);
+  return notDigit == 0;
 }
 
 CarrierKind classifyMobileNumber(TextView value, const CarrierTable& table) {
-  // A value of spaces only is not 11 digits either, so the length and digit test covers it.
-  if (textLength(value) != 11 || !isAllDigits(value)) return CarrierKind::NotMobileNumber;
+  // Digits are one byte each, so 11 bytes of digits are exactly 11 characters of them; a value
+  // of spaces only is not 11 digits either.
+  if (value.size() != 11 || !isAllDigits(value)) return CarrierKind::NotMobileNumber;
   return table.carrierOf(value);
 }
 

@@ -1,14 +1,25 @@
 #include "spill/input_passes.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "core/encoding.h"
 
 namespace quorvan::spill {
 namespace {
 
+// Eight bytes at a time, without an early exit, which the compiler turns into wide words.
 bool allAscii(TextView bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+  uint64_t high = 0;
+  size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    high |= word;
+  }
+  for (; at < bytes.size(); ++at) high |= uint64_t(static_cast<unsigned char>(bytes[at]));
+  return (high & 0x8080808080808080u) == 0;
 }
 
 }  // namespace
@@ -43,12 +54,14 @@ bool wholeFileEncoding(platform::InputFile& file, EncodingChoice choice, Encodin
     if (got > 0) {
       while (cut > 0 && (data[cut - 1] & 0x80) != 0) --cut;
     }
+    // Most files are ASCII block after block: that check costs least and settles them.
     const TextView piece(data.data(), cut);
-    if (holdsUtf8(piece, false)) {
+    if (!allAscii(piece)) {
+      if (!holdsUtf8(piece, false)) {
+        valid = false;
+        break;
+      }
       longer = true;
-    } else if (!allAscii(piece)) {
-      valid = false;
-      break;
     }
     data.erase(0, cut);
     if (got == 0) break;
