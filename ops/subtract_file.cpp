@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "core/column_cut.h"
@@ -49,8 +50,15 @@ void splitByEntries(const LineList& lines, const LineList& keys, const LineList&
   Progress steps(progress, n, offset, part);
   TextView previous;
   bool found = false;
+  // Sorted, neighbouring keys and entries lie anywhere in memory: their bytes are fetched this
+  // many ahead, or every comparison would wait on one.
+  constexpr int32_t kAhead = 16;
+  const std::span<const LineHandle> keyHandles = keys.handles();
+  const std::span<const LineHandle> entryHandles = entries.handles();
   for (int32_t i = 1; i <= n; ++i) {
     steps.at(i);
+    if (i + kAhead <= n) __builtin_prefetch(keyHandles[size_t(i + kAhead - 1)].address());
+    if (c + kAhead <= m) __builtin_prefetch(entryHandles[size_t(c + kAhead - 1)].address());
     TextView key = keys.at(i);
     // Sorted keys come in runs of equals, which one comparison settles for the whole run.
     if (i == 1 || !sameText(key, previous)) {
