@@ -28,23 +28,6 @@
 namespace quorvan::cli {
 namespace {
 
-bool canSpill(const BatchRequest& request) {
-  if (request.steps.size() != 1) return false;
-  switch (request.steps.front().operation->kind) {
-    case OperationKind::RemoveDuplicates:
-    case OperationKind::RemoveDuplicatesByColumn:
-    case OperationKind::SortLines:
-    case OperationKind::SubtractFile:
-    case OperationKind::SubtractFileByColumn:
-    case OperationKind::SortByColumn:
-    case OperationKind::ShuffleLines:
-    case OperationKind::AppendBlankLines:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The value a step's control was given last, or nothing.
 std::optional<Text> settingOf(const BatchStep& step, std::string_view box) {
   std::optional<Text> value;
@@ -168,7 +151,8 @@ MemoryPlan planMemory(const BatchRequest& request) {
   const uint64_t lines = fileLinesSize(file).lines;
   plan.needed = runNeeds(request, {size, lines}, reads);
   if (plan.needed <= plan.budget) return plan;
-  plan.route = canSpill(request) ? MemoryPlan::Route::Spill : MemoryPlan::Route::Refuse;
+  plan.route = request.steps.size() == 1 && step.operation->spills ? MemoryPlan::Route::Spill
+                                                                   : MemoryPlan::Route::Refuse;
   if (plan.route == MemoryPlan::Route::Spill) {
     const std::optional<spill::Reordering> order = reorderingOf(step);
     if (order && spill::engineOrderBytes(lines, *order) > plan.budget) {

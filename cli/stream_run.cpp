@@ -112,7 +112,7 @@ bool streamsLineByLine(const BatchRequest& request) {
   for (const BatchStep& step : request.steps) {
     const OperationKind kind = step.operation->kind;
     if (isMerge(step) && removedBefore) return false;
-    if (!worksLineByLine(kind) && !isMerge(step) && !isSplit(step)) return false;
+    if (!step.operation->worksLineByLine && !isMerge(step) && !isSplit(step)) return false;
     removedBefore = removedBefore || removesLines(kind);
   }
   return !request.steps.empty();

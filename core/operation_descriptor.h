@@ -57,6 +57,12 @@ struct OperationDescriptor {
   bool writesItsOwnFiles = false;
   // What the window keeps so that the step can be undone.
   StepKind undo = StepKind::Reorders;
+  // Its job changes or removes each line by that line alone: the batch tool streams a chain of
+  // such steps block by block, whatever the input's size.
+  bool worksLineByLine = false;
+  // Alone in a run whose input does not fit the memory budget, the batch tool runs it through
+  // temporary files instead of refusing it.
+  bool spills = false;
 };
 
 // A job started by its own button: "导入", "导出", "显示上一次被剔除数据".

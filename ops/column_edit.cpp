@@ -199,6 +199,7 @@ const OperationDescriptor kSwapColumnsOperation{
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = SwapColumns},
     .options = kSwapOptions,
     .undo = StepKind::Rewrites,
+    .worksLineByLine = true,
 };
 
 const OperationDescriptor kDeleteColumnOperation{
@@ -209,6 +210,7 @@ const OperationDescriptor kDeleteColumnOperation{
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = DeleteColumn},
     .options = kDeleteOptions,
     .undo = StepKind::Rewrites,
+    .worksLineByLine = true,
 };
 
 const OperationDescriptor kAppendSuffixOperation{
@@ -219,6 +221,7 @@ const OperationDescriptor kAppendSuffixOperation{
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = AppendSuffix},
     .options = kSuffixOptions,
     .undo = StepKind::Rewrites,
+    .worksLineByLine = true,
 };
 
 }  // namespace quorvan

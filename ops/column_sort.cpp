@@ -174,6 +174,7 @@ const OperationDescriptor kSortByColumnOperation{
     .command = "sort-column",
     .steps = {.frame = FrameKind::Job, .before = checkColumnSort, .body = SortByColumn},
     .options = kOptions,
+    .spills = true,
 };
 
 }  // namespace quorvan

@@ -127,6 +127,7 @@ const OperationDescriptor kRemoveDuplicatesOperation{
     .command = "dedupe",
     .steps = {.frame = FrameKind::Job, .body = RemoveDuplicates},
     .undo = StepKind::Removes,
+    .spills = true,
 };
 
 const OperationDescriptor kRemoveDuplicatesByColumnOperation{
@@ -137,6 +138,7 @@ const OperationDescriptor kRemoveDuplicatesByColumnOperation{
     .steps = {.frame = FrameKind::Job, .body = RemoveDuplicatesByColumn},
     .options = kByColumnOptions,
     .undo = StepKind::Removes,
+    .spills = true,
 };
 
 }  // namespace quorvan

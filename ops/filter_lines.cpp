@@ -235,6 +235,7 @@ const OperationDescriptor kFilterLinesOperation{
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = FilterLines},
     .options = kOptions,
     .undo = StepKind::Removes,
+    .worksLineByLine = true,
 };
 
 }  // namespace quorvan

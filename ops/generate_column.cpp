@@ -172,6 +172,7 @@ const OperationDescriptor kGenerateColumnOperation{
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = GenerateColumn},
     .options = kOptions,
     .undo = StepKind::Rewrites,
+    .worksLineByLine = true,
 };
 
 }  // namespace quorvan

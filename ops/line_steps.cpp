@@ -98,23 +98,6 @@ std::unique_ptr<spill::LineStep> checked(Settings settings,
 
 }  // namespace
 
-bool worksLineByLine(OperationKind kind) {
-  switch (kind) {
-    case OperationKind::SwapColumns:
-    case OperationKind::DeleteColumn:
-    case OperationKind::AppendSuffix:
-    case OperationKind::ReplaceText:
-    case OperationKind::FormatLines:
-    case OperationKind::GenerateColumn:
-    case OperationKind::StripCharacters:
-    case OperationKind::FilterLines:
-    case OperationKind::FilterMobileNumbers:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool removesLines(OperationKind kind) {
   return kind == OperationKind::FilterLines || kind == OperationKind::FilterMobileNumbers;
 }

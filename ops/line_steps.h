@@ -9,15 +9,12 @@
 
 namespace quorvan {
 
-// Whether the operation's job changes or removes each line by that line alone, so that a
-// stream of lines can run it.
-bool worksLineByLine(OperationKind kind);
 // Whether its job replaces the removed lines.
 bool removesLines(OperationKind kind);
 
-// The step of `operation` (one that works line by line) with the settings of `job.host`, for
-// lines in `job.store.encoding`; nothing when its job refuses those settings, and then
-// `refusal` holds how the job ends (nothing changed).
+// The step of `operation` (one whose descriptor says it works line by line) with the settings of
+// `job.host`, for lines in `job.store.encoding`; nothing when its job refuses those settings, and
+// then `refusal` holds how the job ends (nothing changed).
 std::unique_ptr<spill::LineStep> makeLineStep(const OperationDescriptor& operation, Job& job,
                                               JobOutcome& refusal);
 

@@ -156,6 +156,7 @@ const OperationDescriptor kFilterMobileNumbersOperation{
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = FilterMobileNumbers},
     .options = kOptions,
     .undo = StepKind::Removes,
+    .worksLineByLine = true,
 };
 
 }  // namespace quorvan

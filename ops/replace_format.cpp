@@ -90,6 +90,7 @@ const OperationDescriptor kReplaceTextOperation{
     .steps = {.frame = FrameKind::Job, .body = ReplaceText},
     .options = kReplaceOptions,
     .undo = StepKind::Rewrites,
+    .worksLineByLine = true,
 };
 
 const OperationDescriptor kFormatLinesOperation{
@@ -99,6 +100,7 @@ const OperationDescriptor kFormatLinesOperation{
     .command = "format",
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = FormatLines},
     .undo = StepKind::Rewrites,
+    .worksLineByLine = true,
 };
 
 }  // namespace quorvan

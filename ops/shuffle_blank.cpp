@@ -116,6 +116,7 @@ const OperationDescriptor kShuffleLinesOperation{
     .panel = &kGeneralPanel,
     .command = "shuffle",
     .steps = {.frame = FrameKind::Job, .body = ShuffleLines},
+    .spills = true,
 };
 
 const OperationDescriptor kAppendBlankLinesOperation{
@@ -125,6 +126,7 @@ const OperationDescriptor kAppendBlankLinesOperation{
     .command = "blank",
     .steps = {.frame = FrameKind::None, .list = ListOnOpen::Keep, .body = AppendBlankLines},
     .options = kBlankOptions,
+    .spills = true,
 };
 
 }  // namespace quorvan

@@ -35,6 +35,7 @@ const OperationDescriptor kSortLinesOperation{
     .command = "sort",
     .steps = {.frame = FrameKind::Job, .body = SortLines},
     .options = kOptions,
+    .spills = true,
 };
 
 }  // namespace quorvan

@@ -141,6 +141,7 @@ const OperationDescriptor kStripCharactersOperation{
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = StripCharacters},
     .options = kOptions,
     .undo = StepKind::Rewrites,
+    .worksLineByLine = true,
 };
 
 }  // namespace quorvan

@@ -298,6 +298,7 @@ const OperationDescriptor kSubtractFileOperation{
               .body = SubtractFile},
     .options = kWholeLineOptions,
     .undo = StepKind::Removes,
+    .spills = true,
 };
 
 const OperationDescriptor kSubtractFileByColumnOperation{
@@ -311,6 +312,7 @@ const OperationDescriptor kSubtractFileByColumnOperation{
               .body = SubtractFileByColumn},
     .options = kByColumnOptions,
     .undo = StepKind::Removes,
+    .spills = true,
 };
 
 }  // namespace quorvan
