@@ -444,7 +444,7 @@ int run(const BatchRequest& request, Console& console) {
   if (int status = checkOutputTargets(request, console); status >= 0) return status;
   // A file larger than the budget: a run that can go through temporary files does, any other
   // is refused before it could be ended by the kernel for want of memory.
-  const MemoryPlan plan = planMemory(request);
+  const MemoryPlan plan = planMemory(request, hosts);
   if (plan.route == MemoryPlan::Route::Refuse) {
     console.error(overBudgetMessage(plan));
     return kExitFileError;

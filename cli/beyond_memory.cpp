@@ -28,22 +28,13 @@
 namespace quorvan::cli {
 namespace {
 
-// The value a step's control was given last, or nothing.
-std::optional<Text> settingOf(const BatchStep& step, std::string_view box) {
-  std::optional<Text> value;
-  for (const auto& [form, text] : step.settings) {
-    if (form == box) value = text;
-  }
-  return value;
-}
-
 // What a lone step must keep in memory for each line however it spills, or nothing.
-std::optional<spill::Reordering> reorderingOf(const BatchStep& step) {
+std::optional<spill::Reordering> reorderingOf(const BatchStep& step, const AnySettings& settings) {
   switch (step.operation->kind) {
     case OperationKind::SubtractFileByColumn:
       return spill::Reordering::TextKeys;
     case OperationKind::SortByColumn:
-      return settingOf(step, kColumnSortNumericBox).value_or(Text()) == "1"
+      return std::any_cast<const ColumnSortSettings&>(settings).numeric
                  ? spill::Reordering::NumberKeys
                  : spill::Reordering::TextKeys;
     case OperationKind::ShuffleLines:
@@ -55,21 +46,16 @@ std::optional<spill::Reordering> reorderingOf(const BatchStep& step) {
 
 // The files a step reads beside its lines: a subtraction's comparison file, the files a merge
 // adds (a pipe's size is not known beforehand: none counts).
-LinesSize filesRead(const BatchStep& step) {
+LinesSize filesRead(const BatchStep& step, const AnySettings& settings) {
   std::vector<Text> paths;
   switch (step.operation->kind) {
     case OperationKind::SubtractFile:
-      if (std::optional<Text> path = settingOf(step, kSubtractPathBox)) paths.push_back(*path);
-      break;
     case OperationKind::SubtractFileByColumn:
-      if (std::optional<Text> path = settingOf(step, kSubtractByColumnPathBox))
-        paths.push_back(*path);
+      paths.push_back(std::any_cast<const SubtractSettings&>(settings).comparePath);
       break;
     case OperationKind::MergeFiles:
       // Listed as merge lists them.
-      if (std::optional<Text> listed = settingOf(step, kMergeFilesBox)) {
-        for (TextView path : splitViews(*listed, "|", Encoding::Utf8)) paths.emplace_back(path);
-      }
+      paths = std::any_cast<const MergeSettings&>(settings).files;
       break;
     default:
       break;
@@ -77,7 +63,7 @@ LinesSize filesRead(const BatchStep& step) {
   LinesSize read;
   for (const Text& path : paths) {
     platform::InputFile file;
-    if (platform::isStream(path) || !file.open(path) || file.size() <= 0) continue;
+    if (path.empty() || platform::isStream(path) || !file.open(path) || file.size() <= 0) continue;
     const LinesSize one = fileLinesSize(file);
     read.bytes += one.bytes;
     read.lines += one.lines;
@@ -124,7 +110,8 @@ bool streamingOn = true;
 
 void setStreamingForTesting(bool on) { streamingOn = on; }
 
-MemoryPlan planMemory(const BatchRequest& request) {
+MemoryPlan planMemory(const BatchRequest& request,
+                      std::span<const std::unique_ptr<HeadlessHost>> stepHosts) {
   MemoryPlan plan;
   // Reading a file while standard output appends to it would never end.
   const bool streams = streamingOn && streamsLineByLine(request) &&
@@ -144,8 +131,15 @@ MemoryPlan planMemory(const BatchRequest& request) {
   // No budget known: the system said nothing, and the run goes as it always went.
   if (plan.budget == 0) return plan;
   const BatchStep& step = request.steps.front();
+  // The plan reads flags and file names of the settings, which no encoding changes.
+  const Encoding encoding =
+      request.encoding == EncodingChoice::Utf8 ? Encoding::Utf8 : Encoding::Gbk;
+  std::vector<AnySettings> settings;
   std::vector<LinesSize> reads;
-  for (const BatchStep& each : request.steps) reads.push_back(filesRead(each));
+  for (size_t i = 0; i < request.steps.size(); ++i) {
+    settings.push_back(request.steps[i].operation->settings.readFrom(*stepHosts[i], encoding));
+    reads.push_back(filesRead(request.steps[i], settings.back()));
+  }
   // Even a file of the shortest lines fits: no need to look at it.
   if (runNeeds(request, mostLinesIn(size), reads) <= plan.budget) return plan;
   const uint64_t lines = fileLinesSize(file).lines;
@@ -154,7 +148,7 @@ MemoryPlan planMemory(const BatchRequest& request) {
   plan.route = request.steps.size() == 1 && step.operation->spills ? MemoryPlan::Route::Spill
                                                                    : MemoryPlan::Route::Refuse;
   if (plan.route == MemoryPlan::Route::Spill) {
-    const std::optional<spill::Reordering> order = reorderingOf(step);
+    const std::optional<spill::Reordering> order = reorderingOf(step, settings.front());
     if (order && spill::engineOrderBytes(lines, *order) > plan.budget) {
       plan.route = MemoryPlan::Route::Refuse;
       // The lines are counted in the file's first megabyte only: an estimate.
@@ -177,63 +171,28 @@ std::string overBudgetMessage(const MemoryPlan& plan) {
 
 namespace {
 
-// A step's settings as its job would read them, and what it would refuse before touching the
-// lines (empty when nothing).
-struct StepSettings {
-  spill::DedupeKey dedupe;
-  spill::SubtractKey subtract;
-  spill::ColumnSortKey columnSort;
-  BlankLinesSettings blank;
-  JobOutcome refusal;
-  bool refused = false;
-};
+// The spill layer's keys, from the step's settings struct: the file's encoding is known, so
+// its delimiter stands for both encodings.
+spill::DedupeKey dedupeKeyOf(const AnySettings& settings) {
+  if (!settings.has_value()) return {};  // whole lines
+  const auto& typed = std::any_cast<const DedupeByColumnSettings&>(settings);
+  return {typed.column, typed.delimiter, typed.delimiter};
+}
 
-StepSettings settingsOf(const OperationDescriptor& entry, HeadlessHost& host, Encoding encoding) {
-  StepSettings settings;
-  // The file's encoding is known: its delimiter stands for both.
-  const auto refuse = [&settings](std::optional<JobOutcome> refusal) {
-    if (!refusal) return;
-    settings.refusal = std::move(*refusal);
-    settings.refused = true;
-  };
-  const auto subtract = [&](const SubtractSettings& typed) {
-    settings.subtract = {typed.comparePath, typed.sourceColumn, typed.compareColumn,
-                         typed.delimiter, typed.delimiter};
-  };
-  switch (entry.kind) {
-    case OperationKind::RemoveDuplicatesByColumn: {
-      const DedupeByColumnSettings typed = readDedupeByColumnSettings(host, encoding);
-      settings.dedupe = {typed.column, typed.delimiter, typed.delimiter};
-      refuse(checkDedupeByColumnSettings(typed));
-      break;
-    }
-    case OperationKind::SubtractFile: {
-      const SubtractSettings typed = readSubtractSettings(host, encoding);
-      subtract(typed);
-      refuse(checkSubtractSettings(typed));
-      break;
-    }
-    case OperationKind::SubtractFileByColumn: {
-      const SubtractSettings typed = readSubtractByColumnSettings(host, encoding);
-      subtract(typed);
-      refuse(checkSubtractByColumnSettings(typed));
-      break;
-    }
-    case OperationKind::SortByColumn: {
-      const ColumnSortSettings typed = readColumnSortSettings(host, encoding);
-      settings.columnSort = {typed.column,  typed.delimiter,  typed.delimiter,
-                             typed.numeric, typed.descending, compareNumbers};
-      refuse(checkColumnSortSettings(typed));
-      break;
-    }
-    case OperationKind::AppendBlankLines:
-      settings.blank = readBlankLinesSettings(host);
-      refuse(checkBlankLinesSettings(settings.blank));
-      break;
-    default:
-      break;
-  }
-  return settings;
+spill::SubtractKey subtractKeyOf(const AnySettings& settings) {
+  const auto& typed = std::any_cast<const SubtractSettings&>(settings);
+  return {typed.comparePath, typed.sourceColumn, typed.compareColumn, typed.delimiter,
+          typed.delimiter};
+}
+
+const std::optional<int64_t>& blankChange(const AnySettings& settings) {
+  return std::any_cast<const BlankLinesSettings&>(settings).change;
+}
+
+spill::ColumnSortKey columnSortKeyOf(const AnySettings& settings) {
+  const auto& typed = std::any_cast<const ColumnSortSettings&>(settings);
+  return {typed.column,  typed.delimiter,  typed.delimiter,
+          typed.numeric, typed.descending, compareNumbers};
 }
 
 // The closing of a step as the run in memory closes it: its message, then what the batch tool
@@ -265,7 +224,9 @@ int runBeyondMemory(const BatchRequest& request, const MemoryPlan& plan, Headles
   const Encoding encoding = told == EncodingChoice::Gbk ? Encoding::Gbk : Encoding::Utf8;
 
   const bool unencodable = !dataTextsFit(stepHost, entry, encoding);
-  StepSettings settings = settingsOf(entry, stepHost, encoding);
+  // Read and checked through the descriptor, as the job reads and checks them.
+  const AnySettings settings = entry.settings.readFrom(stepHost, encoding);
+  const std::optional<JobOutcome> refusal = entry.settings.refusalOf(settings);
   const spill::SpillPlace place = placeOf(request, plan.budget);
   spill::SpillOutcome outcome;
   state.store.setProgress(0);
@@ -276,25 +237,26 @@ int runBeyondMemory(const BatchRequest& request, const MemoryPlan& plan, Headles
         !removed->begin(outcome.read.found.byteOrderMark))
       outcome.kind = spill::SpillOutcome::Kind::OutputFailed;
   };
-  if (unencodable || settings.refused) {
+  if (unencodable || refusal) {
     // Refused as the in-memory run refuses: after the file was read.
     outcome.read = spill::walkLines(file, told, [](TextView) {});
     if (!outcome.read.usable()) outcome.kind = spill::SpillOutcome::Kind::ReadFailed;
   } else {
     switch (entry.kind) {
       case OperationKind::SortLines:
-        outcome = spill::sortBeyondMemory(file, told, readSortSettings(stepHost).descending, place,
-                                          kept, progress);
+        outcome = spill::sortBeyondMemory(file, told,
+                                          std::any_cast<const SortSettings&>(settings).descending,
+                                          place, kept, progress);
         nothingRemoved();
         break;
       case OperationKind::SubtractFile:
       case OperationKind::SubtractFileByColumn:
-        outcome = spill::subtractBeyondMemory(file, path, told, settings.subtract, place, kept,
-                                              removed, progress);
+        outcome = spill::subtractBeyondMemory(file, path, told, subtractKeyOf(settings), place,
+                                              kept, removed, progress);
         break;
       case OperationKind::SortByColumn:
-        outcome = spill::sortByColumnBeyondMemory(file, path, told, settings.columnSort, place,
-                                                  kept, progress);
+        outcome = spill::sortByColumnBeyondMemory(file, path, told, columnSortKeyOf(settings),
+                                                  place, kept, progress);
         nothingRemoved();
         break;
       case OperationKind::ShuffleLines:
@@ -305,12 +267,12 @@ int runBeyondMemory(const BatchRequest& request, const MemoryPlan& plan, Headles
         break;
       case OperationKind::AppendBlankLines:
         outcome =
-            spill::appendBlankBeyondMemory(file, told, *settings.blank.change, kept, progress);
+            spill::appendBlankBeyondMemory(file, told, *blankChange(settings), kept, progress);
         nothingRemoved();
         break;
       default:
-        outcome = spill::dedupeBeyondMemory(file, path, told, settings.dedupe, place, kept, removed,
-                                            progress);
+        outcome = spill::dedupeBeyondMemory(file, path, told, dedupeKeyOf(settings), place, kept,
+                                            removed, progress);
         break;
     }
   }
@@ -342,7 +304,7 @@ int runBeyondMemory(const BatchRequest& request, const MemoryPlan& plan, Headles
     console.error(utf8(unencodableTextMessage()));
     return kExitRefused;
   }
-  if (settings.refused) return closeStep(step, settings.refusal, request.quiet, console);
+  if (refusal) return closeStep(step, *refusal, request.quiet, console);
   switch (entry.kind) {
     case OperationKind::RemoveDuplicates:
     case OperationKind::RemoveDuplicatesByColumn:
@@ -351,7 +313,9 @@ int runBeyondMemory(const BatchRequest& request, const MemoryPlan& plan, Headles
     case OperationKind::SubtractFile:
     case OperationKind::SubtractFileByColumn: {
       if (outcome.kind == spill::SpillOutcome::Kind::CompareFailed)
-        return closeStep(step, readFailure(settings.subtract.comparePath, outcome.compared),
+        return closeStep(step,
+                         readFailure(std::any_cast<const SubtractSettings&>(settings).comparePath,
+                                     outcome.compared),
                          request.quiet, console);
       const Text message =
           removalMessage(int32_t(outcome.removed)) + stoppedEarlyNote(outcome.compared);
@@ -365,7 +329,7 @@ int runBeyondMemory(const BatchRequest& request, const MemoryPlan& plan, Headles
       if (outcome.kind == spill::SpillOutcome::Kind::Refused) {
         return closeStep(
             step,
-            *settings.blank.change < 0
+            *blankChange(settings) < 0
                 ? JobOutcome::refusedSilently(gbk("注意：要去掉的行数多于现有的行数！"))
                 : JobOutcome::refused(gbk("注意：行数太多，超出了最多 ") +
                                       numberToText(LineList::kMaxLines) + gbk(" 行！")),

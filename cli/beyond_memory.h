@@ -2,6 +2,8 @@
 // Runs larger than the memory budget: which way a run goes, and the run of a lone step through
 // temporary files.
 #include <cstdint>
+#include <memory>
+#include <span>
 
 #include "cli/batch_request.h"
 #include "cli/console.h"
@@ -29,7 +31,9 @@ struct MemoryPlan {
 // The way of the run. Steps that all work line by line stream, whatever the input; any other
 // run goes in memory when its estimated peak fits the budget (-S, or what the machine can give
 // now) or the input's size is not known beforehand (a pipe).
-MemoryPlan planMemory(const BatchRequest& request);
+// `stepHosts`: each step's controls.
+MemoryPlan planMemory(const BatchRequest& request,
+                      std::span<const std::unique_ptr<HeadlessHost>> stepHosts);
 
 // For tests: whether runs that could stream do (off: they go in memory, as before streaming).
 void setStreamingForTesting(bool on);

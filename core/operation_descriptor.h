@@ -1,6 +1,7 @@
 #pragma once
 // The nineteen operations, one per radio button of "分组框1", and the descriptor each one
-// declares beside its body: radio button, settings panel, batch command, options and body.
+// declares beside its body: radio button, settings panel, batch command, options, settings
+// struct and body.
 // The list of descriptors (ops/operation_table.h) is the one table the dispatcher, the
 // window and the batch tool read.
 #include <span>
@@ -8,6 +9,7 @@
 
 #include "core/command_option.h"
 #include "core/job.h"
+#include "core/operation_settings.h"
 #include "core/panel.h"
 
 namespace quorvan {
@@ -53,6 +55,9 @@ struct OperationDescriptor {
   // The batch tool's arguments and options, positional arguments in order; each one sets
   // controls of `panel`.
   std::span<const CommandOption> options{};
+  // Its settings struct: the panel's reader and the one check, which the batch tool's runs
+  // beyond the job (streamed, through temporary files) use as the job does.
+  SettingsReader settings{};
   // The result goes into files the operation writes itself, not to the batch tool's output.
   bool writesItsOwnFiles = false;
   // What the window keeps so that the step can be undone.

@@ -353,6 +353,7 @@ const OperationDescriptor kMergeFilesOperation{
     .command = "merge",
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::ClearBeforeControls, .body = MergeFiles},
     .options = kMergeOptions,
+    .settings = settingsReader<MergeSettings, readMergeSettings>(),
 };
 
 const OperationDescriptor kSplitExportOperation{
@@ -367,6 +368,7 @@ const OperationDescriptor kSplitExportOperation{
               .count = CountOnClose::RestoreIfEmptied,
               .body = SplitExport},
     .options = kSplitOptions,
+    .settings = settingsReader<SplitSettings, readSplitSettings>(),
     .writesItsOwnFiles = true,
     .undo = StepKind::ChangesNothing,
 };

@@ -198,6 +198,7 @@ const OperationDescriptor kSwapColumnsOperation{
     .command = "swap",
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = SwapColumns},
     .options = kSwapOptions,
+    .settings = settingsReader<SwapSettings, readSwapSettings, checkSwapSettings>(),
     .undo = StepKind::Rewrites,
     .worksLineByLine = true,
 };
@@ -209,6 +210,8 @@ const OperationDescriptor kDeleteColumnOperation{
     .command = "delete-column",
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = DeleteColumn},
     .options = kDeleteOptions,
+    .settings =
+        settingsReader<DeleteColumnSettings, readDeleteColumnSettings, checkDeleteColumnSettings>(),
     .undo = StepKind::Rewrites,
     .worksLineByLine = true,
 };
@@ -220,6 +223,7 @@ const OperationDescriptor kAppendSuffixOperation{
     .command = "suffix",
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = AppendSuffix},
     .options = kSuffixOptions,
+    .settings = settingsReader<SuffixSettings, readSuffixSettings, checkSuffixSettings>(),
     .undo = StepKind::Rewrites,
     .worksLineByLine = true,
 };

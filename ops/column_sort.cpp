@@ -174,6 +174,8 @@ const OperationDescriptor kSortByColumnOperation{
     .command = "sort-column",
     .steps = {.frame = FrameKind::Job, .before = checkColumnSort, .body = SortByColumn},
     .options = kOptions,
+    .settings =
+        settingsReader<ColumnSortSettings, readColumnSortSettings, checkColumnSortSettings>(),
     .spills = true,
 };
 

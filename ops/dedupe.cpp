@@ -137,6 +137,8 @@ const OperationDescriptor kRemoveDuplicatesByColumnOperation{
     .command = "dedupe",
     .steps = {.frame = FrameKind::Job, .body = RemoveDuplicatesByColumn},
     .options = kByColumnOptions,
+    .settings = settingsReader<DedupeByColumnSettings, readDedupeByColumnSettings,
+                               checkDedupeByColumnSettings>(),
     .undo = StepKind::Removes,
     .spills = true,
 };

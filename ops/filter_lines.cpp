@@ -234,6 +234,7 @@ const OperationDescriptor kFilterLinesOperation{
     .command = "filter",
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = FilterLines},
     .options = kOptions,
+    .settings = settingsReader<FilterSettings, readFilterSettings, checkFilterSettings>(),
     .undo = StepKind::Removes,
     .worksLineByLine = true,
 };

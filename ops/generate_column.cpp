@@ -171,6 +171,7 @@ const OperationDescriptor kGenerateColumnOperation{
     .command = "generate",
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = GenerateColumn},
     .options = kOptions,
+    .settings = settingsReader<GenerateSettings, readGenerateSettings, checkGenerateSettings>(),
     .undo = StepKind::Rewrites,
     .worksLineByLine = true,
 };

@@ -83,17 +83,10 @@ std::unique_ptr<spill::LineStep> scratchStep(Settings settings, Change change) {
   return std::make_unique<ScratchStep<Settings, Scratch, Change>>(std::move(settings), change);
 }
 
-// The settings read and checked as the job body reads and checks them: the step, or nothing
-// with `refusal` set.
-template <class Settings, class Make>
-std::unique_ptr<spill::LineStep> checked(Settings settings,
-                                         std::optional<JobOutcome> (*check)(const Settings&),
-                                         JobOutcome& refusal, Make&& make) {
-  if (std::optional<JobOutcome> refused = check(settings)) {
-    refusal = std::move(*refused);
-    return nullptr;
-  }
-  return make(std::move(settings));
+// The operation's settings struct, taken out of the descriptor's holder.
+template <class Settings>
+Settings take(AnySettings& settings) {
+  return std::any_cast<Settings&&>(std::move(settings));
 }
 
 }  // namespace
@@ -104,57 +97,43 @@ bool removesLines(OperationKind kind) {
 
 std::unique_ptr<spill::LineStep> makeLineStep(const OperationDescriptor& operation, Job& job,
                                               JobOutcome& refusal) {
-  JobHost& host = job.host;
-  const Encoding encoding = job.store.encoding;
+  // Read and checked through the descriptor, as the job reads and checks them.
+  AnySettings settings = operation.settings.readFrom(job.host, job.store.encoding);
+  std::optional<JobOutcome> refused = operation.settings.refusalOf(settings);
+  if (!refused && operation.kind == OperationKind::FilterMobileNumbers)
+    refused = loadCarrierTable(job, std::any_cast<MobileSettings&>(settings));
+  if (refused) {
+    refusal = std::move(*refused);
+    return nullptr;
+  }
   switch (operation.kind) {
     case OperationKind::SwapColumns:
-      return checked(readSwapSettings(host, encoding), checkSwapSettings, refusal, [](auto s) {
-        return arenaStep(std::move(s), [](auto&... a) { return swapColumnsOfLine(a...); });
-      });
+      return arenaStep(take<SwapSettings>(settings),
+                       [](auto&... a) { return swapColumnsOfLine(a...); });
     case OperationKind::DeleteColumn:
-      return checked(
-          readDeleteColumnSettings(host, encoding), checkDeleteColumnSettings, refusal, [](auto s) {
-            return arenaStep(std::move(s), [](auto&... a) { return deleteColumnOfLine(a...); });
-          });
+      return arenaStep(take<DeleteColumnSettings>(settings),
+                       [](auto&... a) { return deleteColumnOfLine(a...); });
     case OperationKind::AppendSuffix:
-      return checked(readSuffixSettings(host, encoding), checkSuffixSettings, refusal, [](auto s) {
-        return arenaStep(std::move(s), [](auto&... a) { return appendSuffixOfLine(a...); });
-      });
+      return arenaStep(take<SuffixSettings>(settings),
+                       [](auto&... a) { return appendSuffixOfLine(a...); });
     case OperationKind::ReplaceText:
-      return checked(
-          readReplaceSettings(host, encoding), checkReplaceSettings, refusal, [](auto s) {
-            return scratchStep<Text>(std::move(s), [](auto&... a) { return replaceInLine(a...); });
-          });
+      return scratchStep<Text>(take<ReplaceSettings>(settings),
+                               [](auto&... a) { return replaceInLine(a...); });
     case OperationKind::FormatLines:
-      return checked(readFormatSettings(host, encoding), checkFormatSettings, refusal, [](auto s) {
-        return scratchStep<FormatScratch>(std::move(s),
-                                          [](auto&... a) { return formatLine(a...); });
-      });
+      return scratchStep<FormatScratch>(take<FormatSettings>(settings),
+                                        [](auto&... a) { return formatLine(a...); });
     case OperationKind::GenerateColumn:
-      return checked(readGenerateSettings(host, encoding), checkGenerateSettings, refusal,
-                     [](auto s) {
-                       return scratchStep<Text>(
-                           std::move(s), [](auto&... a) { return generateColumnOfLine(a...); });
-                     });
+      return scratchStep<Text>(take<GenerateSettings>(settings),
+                               [](auto&... a) { return generateColumnOfLine(a...); });
     case OperationKind::StripCharacters:
-      return checked(readStripSettings(host, encoding), checkStripSettings, refusal, [](auto s) {
-        return scratchStep<StripScratch>(std::move(s), [](auto&... a) { return stripLine(a...); });
-      });
+      return scratchStep<StripScratch>(take<StripSettings>(settings),
+                                       [](auto&... a) { return stripLine(a...); });
     case OperationKind::FilterLines:
-      return checked(readFilterSettings(host, encoding), checkFilterSettings, refusal, [](auto s) {
-        return removingStep(std::move(s), [](auto&... a) { return filterKeepsLine(a...); });
-      });
-    case OperationKind::FilterMobileNumbers: {
-      MobileSettings settings = readMobileSettings(host, encoding);
-      std::optional<JobOutcome> refused = checkMobileSettings(settings);
-      if (!refused) refused = loadCarrierTable(job, settings);
-      if (refused) {
-        refusal = std::move(*refused);
-        return nullptr;
-      }
-      return removingStep(std::move(settings),
+      return removingStep(take<FilterSettings>(settings),
+                          [](auto&... a) { return filterKeepsLine(a...); });
+    case OperationKind::FilterMobileNumbers:
+      return removingStep(take<MobileSettings>(settings),
                           [](auto&... a) { return mobileFilterKeepsLine(a...); });
-    }
     default:
       refusal = JobOutcome::refused(Text());
       return nullptr;

@@ -12,9 +12,10 @@ namespace quorvan {
 // Whether its job replaces the removed lines.
 bool removesLines(OperationKind kind);
 
-// The step of `operation` (one whose descriptor says it works line by line) with the settings of
-// `job.host`, for lines in `job.store.encoding`; nothing when its job refuses those settings, and
-// then `refusal` holds how the job ends (nothing changed).
+// The step of `operation` (one whose descriptor says it works line by line), its settings
+// struct read from `job.host` and checked through its descriptor, for lines in
+// `job.store.encoding`; nothing when its job refuses those settings, and then `refusal` holds
+// how the job ends (nothing changed).
 std::unique_ptr<spill::LineStep> makeLineStep(const OperationDescriptor& operation, Job& job,
                                               JobOutcome& refusal);
 

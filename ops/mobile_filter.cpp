@@ -155,6 +155,7 @@ const OperationDescriptor kFilterMobileNumbersOperation{
     .command = "mobile",
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = FilterMobileNumbers},
     .options = kOptions,
+    .settings = settingsReader<MobileSettings, readMobileSettings, checkMobileSettings>(),
     .undo = StepKind::Removes,
     .worksLineByLine = true,
 };

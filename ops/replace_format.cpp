@@ -89,6 +89,7 @@ const OperationDescriptor kReplaceTextOperation{
     .command = "replace",
     .steps = {.frame = FrameKind::Job, .body = ReplaceText},
     .options = kReplaceOptions,
+    .settings = settingsReader<ReplaceSettings, readReplaceSettings, checkReplaceSettings>(),
     .undo = StepKind::Rewrites,
     .worksLineByLine = true,
 };
@@ -99,6 +100,7 @@ const OperationDescriptor kFormatLinesOperation{
     .panel = &kGeneralPanel,
     .command = "format",
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = FormatLines},
+    .settings = settingsReader<FormatSettings, readFormatSettings, checkFormatSettings>(),
     .undo = StepKind::Rewrites,
     .worksLineByLine = true,
 };

@@ -126,6 +126,8 @@ const OperationDescriptor kAppendBlankLinesOperation{
     .command = "blank",
     .steps = {.frame = FrameKind::None, .list = ListOnOpen::Keep, .body = AppendBlankLines},
     .options = kBlankOptions,
+    .settings =
+        settingsReader<BlankLinesSettings, readBlankLinesSettings, checkBlankLinesSettings>(),
     .spills = true,
 };
 

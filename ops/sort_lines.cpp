@@ -35,6 +35,7 @@ const OperationDescriptor kSortLinesOperation{
     .command = "sort",
     .steps = {.frame = FrameKind::Job, .body = SortLines},
     .options = kOptions,
+    .settings = settingsReader<SortSettings, readSortSettings>(),
     .spills = true,
 };
 

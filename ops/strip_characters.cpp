@@ -140,6 +140,7 @@ const OperationDescriptor kStripCharactersOperation{
     .command = "strip",
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::Keep, .body = StripCharacters},
     .options = kOptions,
+    .settings = settingsReader<StripSettings, readStripSettings, checkStripSettings>(),
     .undo = StepKind::Rewrites,
     .worksLineByLine = true,
 };

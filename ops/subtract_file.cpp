@@ -297,6 +297,7 @@ const OperationDescriptor kSubtractFileOperation{
               .count = CountOnClose::RestoreIfEmptied,
               .body = SubtractFile},
     .options = kWholeLineOptions,
+    .settings = settingsReader<SubtractSettings, readSubtractSettings, checkSubtractSettings>(),
     .undo = StepKind::Removes,
     .spills = true,
 };
@@ -311,6 +312,8 @@ const OperationDescriptor kSubtractFileByColumnOperation{
               .count = CountOnClose::RestoreIfEmptied,
               .body = SubtractFileByColumn},
     .options = kByColumnOptions,
+    .settings = settingsReader<SubtractSettings, readSubtractByColumnSettings,
+                               checkSubtractByColumnSettings>(),
     .undo = StepKind::Removes,
     .spills = true,
 };

@@ -415,5 +415,34 @@ TEST(OperationTable, EveryControlABodyReadsIsOnItsPanel) {
   }
 }
 
+// The batch tool's streamed and spilled runs judge a step's settings through its descriptor:
+// whatever the panel holds, each operation with a check is refused exactly when its job is,
+// with the same message.
+TEST(OperationTable, TheDescriptorsCheckRefusesAsTheJobDoes) {
+  // An empty panel, then a delimiter, then also 1 in every number box and "x" in every text box.
+  for (const OperationDescriptor* operation : operationTable()) {
+    if (!operation->settings.check) continue;
+    SCOPED_TRACE(std::string(operation->radio.caption));
+    for (int filled = 0; filled < 3; ++filled) {
+      RecordingHost host;
+      if (filled > 0) host.setText(kDelimiterBoxName, ",");
+      for (const ControlSpec& control : operation->panel->controls) {
+        if (filled < 2 || control.kind != ControlKind::Edit) continue;
+        host.setText(control.formName, control.input == Input::Text ? "x" : "1");
+      }
+      const std::optional<JobOutcome> refusal =
+          operation->settings.refusalOf(operation->settings.readFrom(host, Encoding::Gbk));
+      EngineState state;
+      state.store.workingLines = makeLines({"a,1", "b,2"});
+      Job job(state, host, operation->steps.frame);
+      const JobOutcome outcome = runJob(job, operation->steps);
+      EXPECT_EQ(outcome.kind == OutcomeKind::Refused, refusal.has_value()) << filled;
+      if (refusal) {
+        EXPECT_EQ(outcome.message, refusal->message) << filled;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvan
