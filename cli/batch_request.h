@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/control_values.h"
 #include "core/encoding.h"
 #include "core/operation_descriptor.h"
 #include "core/text.h"
@@ -15,12 +16,9 @@ namespace quorvan::cli {
 // One operation of a run, as "开始处理" runs it with these settings.
 struct BatchStep {
   const OperationDescriptor* operation = nullptr;
-  // Control values by form name (GBK; check boxes "1" or "0"), in the order given: a later
-  // value for the same control wins. Each step starts from empty controls.
-  std::vector<std::pair<std::string, Text>> settings;
-  // The data boxes' texts as typed (UTF-8), which reach UTF-8 lines whole, even where GBK has
-  // no code for a character; they win over `settings` for their boxes.
-  std::vector<std::pair<std::string, std::string>> typedTexts;
+  // Its panel's controls as its options and --set left them, a later setting winning; each
+  // step starts from empty controls. The operation's settings reader reads them.
+  ControlValues controls;
 };
 
 struct BatchRequest {

@@ -63,30 +63,24 @@ void printWarning(Console& console, TextView gbkText) {
 // The files named in the operation's settings must be there before any work is done: a file
 // it reads must be readable, a folder it writes into must be a folder. `standardInputReads`
 // counts the files that are "-".
-int checkNamedFiles(const OperationDescriptor& operation, JobHost& host, Console& console,
-                    int& standardInputReads) {
-  for (const auto& option : operation.options) {
-    for (const auto& value : option.values) {
-      if (value.box.empty()) continue;
-      const Text text = host.controlText(value.box);
-      if (text.empty()) continue;
-      if (value.kind == ValueKind::Path) {
-        // Cut at every byte "|", as merge cuts its list (file names are the system's bytes).
-        for (const Text& path : splitText(text, option.repeatable ? "|" : "", Encoding::Utf8)) {
-          if (platform::namesStandardInput(path)) ++standardInputReads;
-          // A pipe is read once, when its turn comes: opening it here could take its writer.
-          if (platform::isStream(path)) continue;
-          platform::InputFile file;
-          if (!file.open(path)) {
-            printError(console, cannotReadMessage(path, file.reason()));
-            return kExitFileError;
-          }
+int checkNamedFiles(const BatchStep& step, Console& console, int& standardInputReads) {
+  for (const NamedPath& named : namedPaths(step.operation->options, step.controls)) {
+    if (named.kind == ValueKind::Path) {
+      // Cut at every byte "|", as merge cuts its list (file names are the system's bytes).
+      for (const Text& path : splitText(named.text, named.list ? "|" : "", Encoding::Utf8)) {
+        if (platform::namesStandardInput(path)) ++standardInputReads;
+        // A pipe is read once, when its turn comes: opening it here could take its writer.
+        if (platform::isStream(path)) continue;
+        platform::InputFile file;
+        if (!file.open(path)) {
+          printError(console, cannotReadMessage(path, file.reason()));
+          return kExitFileError;
         }
-      } else if (value.kind == ValueKind::Folder && !platform::isDirectory(text)) {
-        const int error = platform::fileExists(text) ? ENOTDIR : ENOENT;
-        printError(console, cannotWriteMessage(text, platform::systemReason(error)));
-        return kExitFileError;
       }
+    } else if (!platform::isDirectory(named.text)) {
+      const int error = platform::fileExists(named.text) ? ENOTDIR : ENOENT;
+      printError(console, cannotWriteMessage(named.text, platform::systemReason(error)));
+      return kExitFileError;
     }
   }
   return -1;
@@ -232,12 +226,8 @@ int prepareStepHosts(const BatchRequest& request, Console& console,
                      std::vector<std::unique_ptr<HeadlessHost>>& hosts) {
   int standardInputReads = request.input ? 0 : 1;
   for (const BatchStep& step : request.steps) {
-    hosts.push_back(std::make_unique<HeadlessHost>(console));
-    for (const auto& [form, value] : step.settings) hosts.back()->setControl(form, value);
-    for (const auto& [form, typed] : step.typedTexts) hosts.back()->setTypedText(form, typed);
-    if (int status = checkNamedFiles(*step.operation, *hosts.back(), console, standardInputReads);
-        status >= 0)
-      return status;
+    hosts.push_back(std::make_unique<HeadlessHost>(console, step.controls));
+    if (int status = checkNamedFiles(step, console, standardInputReads); status >= 0) return status;
   }
   // Standard input can be read to its end once: a second reader would get nothing.
   if (standardInputReads > 1) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/control_values.h"
 #include "ops/operation_table.h"
 
 namespace quorvan::cli {
@@ -36,20 +37,6 @@ std::string helpCaption(std::string_view caption, const std::vector<std::string>
   return text;
 }
 
-// The form names of the controls an option sets ("选择框4 编辑框12"; "mobile=选择框12 ..."
-// for words): what --set may set instead.
-std::string formNames(const CommandOption& option) {
-  std::string names;
-  auto add = [&names](std::string_view form) {
-    if (form.empty()) return;
-    names += (names.empty() ? "" : " ") + str(form);
-  };
-  add(option.checkBox);
-  for (const auto& value : option.values) add(value.box);
-  for (const auto& choice : option.choices) add(str(choice.word) + "=" + str(choice.checkBox));
-  return names;
-}
-
 }  // namespace
 
 std::string describe(const CommandOption& option) {
@@ -77,7 +64,7 @@ std::string setDescription(const Command& command) {
   std::string names;
   auto add = [&](std::span<const CommandOption> options) {
     for (const auto& option : options) {
-      const std::string forms = formNames(option);
+      const std::string forms = controlNames(option);
       if (!seen.insert(str(option.name) + forms).second) continue;
       if (!forms.empty())
         names += (names.empty() ? "" : "；") + longName(option.name) + " " + forms;
@@ -107,7 +94,7 @@ HelpArgument helpArgument(const CLI::Option& option, const CommandOption* table,
   argument.kind = option.get_expected_max() == 0 ? ArgumentKind::Flag : kind;
   if (table) {
     for (const auto& value : table->values) {
-      if (value.box.empty()) continue;
+      if (!value.used()) continue;
       if (value.kind == ValueKind::Path) argument.kind = ArgumentKind::File;
       if (value.kind == ValueKind::Folder) argument.kind = ArgumentKind::Folder;
     }

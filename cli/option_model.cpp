@@ -22,7 +22,7 @@ std::string longName(std::string_view name) {
 std::vector<std::string> valueNames(const CommandOption& option) {
   std::vector<std::string> names;
   for (const auto& value : option.values) {
-    if (!value.box.empty()) names.push_back(str(value.name));
+    if (value.used()) names.push_back(str(value.name));
   }
   return names;
 }
@@ -73,7 +73,7 @@ Text convertValue(const std::string& utf8, const OptionValue& value, std::string
       return number;
     }
     case ValueKind::Text:
-      // A character beyond GBK is no error here: UTF-8 lines take it (see typedTexts), and
+      // A character beyond GBK is no error here: UTF-8 lines take it (GivenOption::typed), and
       // GBK lines refuse the job when it runs.
       return platform::utf8ToGbk(typedText(utf8, value)).value_or(Text());
     case ValueKind::Path:
@@ -82,28 +82,6 @@ Text convertValue(const std::string& utf8, const OptionValue& value, std::string
       return utf8;
   }
   return utf8;
-}
-
-const std::map<std::string, bool, std::less<>>& knownControls() {
-  static const std::map<std::string, bool, std::less<>> controls = [] {
-    std::map<std::string, bool, std::less<>> found;
-    auto addAll = [&found](std::span<const CommandOption> options) {
-      for (const auto& option : options) {
-        if (!option.checkBox.empty()) found[str(option.checkBox)] = true;
-        for (auto box : option.uncheckBoxes) {
-          if (!box.empty()) found[str(box)] = true;
-        }
-        for (const auto& choice : option.choices) found[str(choice.checkBox)] = true;
-        for (const auto& value : option.values) {
-          if (!value.box.empty()) found[str(value.box)] = false;
-        }
-      }
-    };
-    addAll(commonCommandOptions());
-    for (const OperationDescriptor* entry : operationTable()) addAll(entry->options);
-    return found;
-  }();
-  return controls;
 }
 
 namespace {

@@ -70,8 +70,6 @@ Text toGbk(const std::string& utf8, std::string_view what);
 std::string typedText(const std::string& utf8, const OptionValue& value);
 // A value as its control takes it (GBK; a path as the system's bytes given), or a UsageError.
 Text convertValue(const std::string& utf8, const OptionValue& value, std::string_view option);
-// Every control an option can set: form name -> whether it is a check box.
-const std::map<std::string, bool, std::less<>>& knownControls();
 
 // One operation command of the parser: its kinds (two for "dedupe" and "subtract", told apart
 // by their options) and the options of all of them, by name.

@@ -9,6 +9,7 @@
 #include "cli/help.h"
 #include "cli/memory_size.h"
 #include "cli/option_model.h"
+#include "core/control_values.h"
 #include "ops/operation_table.h"
 #include "platform/available_memory.h"
 #include "platform/files.h"
@@ -25,34 +26,28 @@ constexpr std::string_view kThen = "then";
 // choices add up instead of starting afresh.
 void applyOption(const CommandOption& tableOption, const std::vector<std::string>& values,
                  std::vector<Text>& repeated, bool again, BatchStep& step) {
-  auto set = [&step](std::string_view form, Text value) {
-    step.settings.emplace_back(str(form), std::move(value));
-  };
   const std::string name = longName(tableOption.name);
-  if (!(again && tableOption.repeatable)) {
-    for (auto box : tableOption.uncheckBoxes) {
-      if (!box.empty()) set(box, "0");
-    }
-  }
-  if (!tableOption.checkBox.empty()) set(tableOption.checkBox, "1");
+  GivenOption given;
   size_t next = 0;
   for (const auto& value : tableOption.values) {
-    if (value.box.empty()) continue;
-    const std::string& given = values[next++];
-    Text converted = convertValue(given, value, name);
+    if (!value.used()) continue;
+    const std::string& typed = values[next++];
+    Text converted = convertValue(typed, value, name);
     if (tableOption.repeatable) {
       // Looked for in the UTF-8 form: in GBK the byte of "|" may also be a trail byte.
-      if (given.find('|') != std::string::npos) {
+      if (typed.find('|') != std::string::npos) {
         throw UsageError{name + "：文件名不能含有“|”，它用来分隔各个文件"};
       }
       repeated.push_back(converted);
       Text joined;
       for (const auto& part : repeated) joined += (joined.empty() ? "" : "|") + part;
-      set(value.box, joined);
+      given.values.push_back(std::move(joined));
+      given.typed.emplace_back();
     } else {
-      set(value.box, std::move(converted));
-      if (value.kind == ValueKind::Text)
-        step.typedTexts.emplace_back(str(value.box), typedText(given, value));
+      given.values.push_back(std::move(converted));
+      given.typed.push_back(value.kind == ValueKind::Text
+                                ? std::optional<std::string>(typedText(typed, value))
+                                : std::nullopt);
     }
   }
   if (!tableOption.choices.empty()) {
@@ -67,40 +62,40 @@ void applyOption(const CommandOption& tableOption, const std::vector<std::string
           allowed += (allowed.empty() ? "" : ",") + str(c.word);
         throw UsageError{name + "：“" + word + "”不是 " + allowed + " 之一"};
       }
-      set(choice->checkBox, "1");
+      given.choices.push_back(size_t(choice - tableOption.choices.begin()));
     }
   }
+  step.controls.apply(tableOption, given, again);
 }
 
+// Every table of options a control may come from: what --set may set.
+std::vector<std::span<const CommandOption>> optionTables() {
+  std::vector<std::span<const CommandOption>> tables{commonCommandOptions()};
+  for (const OperationDescriptor* entry : operationTable()) tables.push_back(entry->options);
+  return tables;
+}
+
+// --set names the control itself: it is set as given, and the settings reader reads it.
 void applySet(const std::string& assignment, BatchStep& step) {
   auto equals = assignment.find('=');
   if (equals == std::string::npos || equals == 0) {
     throw UsageError{"--set：“" + assignment + "”不是“表单名=值”的形式"};
   }
-  const std::string form = assignment.substr(0, equals);
+  const std::string control = assignment.substr(0, equals);
   const std::string value = assignment.substr(equals + 1);
-  auto known = knownControls().find(form);
-  if (known == knownControls().end()) {
-    throw UsageError{"--set：窗口中没有名为“" + form + "”的控件"};
+  switch (controlForSet(optionTables(), control)) {
+    case ControlKindForSet::Unknown:
+      throw UsageError{"--set：窗口中没有名为“" + control + "”的控件"};
+    case ControlKindForSet::CheckBox:
+      if (value != "1" && value != "0") {
+        throw UsageError{"--set：" + control + " 是复选框，应填 1 或 0，而不是“" + value + "”"};
+      }
+      step.controls.set(control, value);
+      break;
+    case ControlKindForSet::EditBox:
+      step.controls.set(control, toGbk(value, "--set " + control));
+      break;
   }
-  if (known->second) {
-    if (value != "1" && value != "0") {
-      throw UsageError{"--set：" + form + " 是复选框，应填 1 或 0，而不是“" + value + "”"};
-    }
-    step.settings.emplace_back(form, value);
-  } else {
-    step.settings.emplace_back(form, toGbk(value, "--set " + form));
-    std::erase_if(step.typedTexts, [&form](const auto& typed) { return typed.first == form; });
-  }
-}
-
-// The value in the final settings of a control (GBK), or nothing when none was set.
-std::optional<Text> finalSetting(const BatchStep& step, std::string_view form) {
-  std::optional<Text> found;
-  for (const auto& [name, value] : step.settings) {
-    if (name == form) found = value;
-  }
-  return found;
 }
 
 // An operation that marks options "one of them required" would run with nothing chosen
@@ -112,11 +107,7 @@ void checkOneOfRequired(const Command& command, const OperationDescriptor& entry
   for (const auto& option : entry.options) {
     if (!option.oneOfRequired) continue;
     names += (names.empty() ? "" : " 或 ") + longName(option.name);
-    std::vector<std::string_view> boxes{option.checkBox};
-    for (const auto& choice : option.choices) boxes.push_back(choice.checkBox);
-    for (auto box : boxes) {
-      if (!box.empty()) chosen = chosen || finalSetting(step, box) == Text("1");
-    }
+    chosen = chosen || step.controls.ticksAny(option);
   }
   if (!names.empty() && !chosen) throw UsageError{command.name + "：需要 " + names};
 }
@@ -188,7 +179,7 @@ void applyOptionsInOrder(const Command& command, const OperationDescriptor& entr
           lastApplied = given;
           size_t next = 0;
           for (const auto& value : tableOption->values) {
-            if (value.box.empty()) continue;
+            if (!value.used()) continue;
             const std::string& typed = values[next++];
             if (!swallowed && value.kind == ValueKind::Text && !typed.empty() &&
                 platform::pathExists(typed)) {

@@ -28,6 +28,8 @@ struct OptionValue {
   // "\t" stands for a tab and "\\" for a backslash: a tab is awkward to type into a shell
   // argument.
   bool backslashEscapes = false;
+
+  bool used() const { return !box.empty(); }
 };
 
 // One word of a list option and the check box it ticks ("mobile" -> "选择框12").
@@ -61,7 +63,7 @@ struct CommandOption {
   bool positional() const { return !name.empty() && name.front() != '-'; }
   int valueCount() const {
     int n = 0;
-    for (const auto& value : values) n += value.box.empty() ? 0 : 1;
+    for (const auto& value : values) n += value.used() ? 1 : 0;
     return n + (choices.empty() ? 0 : 1);
   }
 };
