@@ -23,8 +23,7 @@ bool Job::releaseControls() {
 
 void openJobFrame(Job& job, bool clearList) {
   setAll(job.host, kJobControls, false);
-  job.host.setProgressBar(0);
-  job.store.setProgress(0);
+  setJobProgress(job, 0);
   if (clearList) job.host.clearItems();
 }
 
@@ -49,17 +48,20 @@ const Text& outOfMemoryMessage() {
   return message;
 }
 
+void setJobProgress(Job& job, int32_t percent) {
+  job.store.setProgress(percent);
+  job.host.setProgressBar(percent);
+}
+
 void closeJobFrame(Job& job, bool restoreCount) {
-  job.store.setProgress(100);
-  job.host.setProgressBar(100);
+  setJobProgress(job, 100);
   if (restoreCount) job.host.setItemCount(job.store.workingLines.count());
   if (job.releaseControls()) setAll(job.host, kJobControls, true);
 }
 
 void openFileFrame(Job& job) {
   setAll(job.host, kFileControls, false);
-  job.host.setProgressBar(0);
-  job.store.setProgress(0);
+  setJobProgress(job, 0);
 }
 
 void closeFileFrame(Job& job) {

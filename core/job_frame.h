@@ -25,6 +25,11 @@ JobOutcome announce(Job& job, JobOutcome outcome);
 // "注意：内存不足，数据未改变！"
 const Text& outOfMemoryMessage();
 
+// Puts the bar at `percent` at once, between the steps of a job: the job's progress value
+// (LineStore::progress), which the window and the batch tool show, and a call that has the host
+// show that value now instead of at its next look.
+void setJobProgress(Job& job, int32_t percent);
+
 // The lighter frame of import, export and the removed-lines write: the three file buttons.
 void openFileFrame(Job& job);
 void closeFileFrame(Job& job);

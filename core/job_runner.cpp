@@ -71,7 +71,7 @@ JobOutcome runJob(Job& job, const JobSteps& steps) {
         closeJobFrame(job);
         break;
       case FrameKind::File:
-        job.host.setProgressBar(100);
+        setJobProgress(job, 100);
         job.host.setItemCount(job.store.workingLines.count());
         closeFileFrame(job);
         break;

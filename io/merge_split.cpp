@@ -153,8 +153,7 @@ JobOutcome mergeFiles(Job& job, const MergeSettings& settings) {
     job.host.setItemCount(before);
   };
   for (const Text& path : settings.files) {
-    job.host.setProgressBar(0);
-    job.store.setProgress(0);
+    setJobProgress(job, 0);
     ReadOutcome outcome;
     if (!mergeOneFile(job, path, outcome)) {
       if (outcome.kind == ReadOutcome::Kind::Unconvertible) {

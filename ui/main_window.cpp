@@ -167,9 +167,9 @@ class MainWindow::Side final : public WindowSide {
     // Every frame holds "开始处理": its state is the state of the store.
     if (formName == kStartButton) window_.onJobControls(enabled);
   }
-  void setProgressBar(int32_t position) override {
-    window_.progress_->setValue(std::clamp(position, 0, 100));
-  }
+  // The bar has one source, the job's progress value that the timer reads; a job calls this
+  // just after setting that value to `position`, to have it shown now.
+  void setProgressBar(int32_t) override { window_.onProgressTimer(); }
   void clearItems() override { window_.list_->clearItems(); }
   void setItemCount(int32_t count) override { window_.list_->setItemCount(count); }
   void showMessage(TextView text, MessageIcon icon) override {
