@@ -79,9 +79,9 @@ uint64_t runNeeds(const BatchRequest& request, LinesSize input,
   LinesSize held = input;
   uint64_t peak = importNeeds(input);
   for (size_t i = 0; i < request.steps.size(); ++i) {
-    const OperationKind kind = request.steps[i].operation->kind;
-    peak = std::max(peak, importNeeds(held) + operationNeeds(kind, held, reads[i]));
-    if (kind == OperationKind::MergeFiles) {
+    const OperationDescriptor& operation = *request.steps[i].operation;
+    peak = std::max(peak, importNeeds(held) + operationNeeds(operation, held, reads[i]));
+    if (operation.kind == OperationKind::MergeFiles) {
       held.bytes += reads[i].bytes;
       held.lines += reads[i].lines;
     }

@@ -8,56 +8,16 @@ namespace {
 
 constexpr uint64_t kHandle = sizeof(LineHandle);
 
-// An operation's cost: bytes a line, and whether it writes the texts anew.
-struct Cost {
-  uint64_t perLine = 0;
-  bool newTexts = false;
-};
-
-Cost costOf(OperationKind kind) {
-  switch (kind) {
-    case OperationKind::SortLines:
-    case OperationKind::AppendBlankLines:
-      return {kHandle};  // a second array of handles
-    case OperationKind::RemoveDuplicates:
-      return {12};  // the duplicate table's entries
-    case OperationKind::RemoveDuplicatesByColumn:
-      return {24};  // the keys and their table
-    case OperationKind::SwapColumns:
-    case OperationKind::DeleteColumn:
-    case OperationKind::ReplaceText:
-    case OperationKind::FormatLines:
-    case OperationKind::AppendSuffix:
-    case OperationKind::StripCharacters:
-      return {kHandle, true};
-    case OperationKind::GenerateColumn:
-      return {2 * kHandle, true};  // the generated text beside each line
-    case OperationKind::FilterLines:
-    case OperationKind::FilterMobileNumbers:
-    case OperationKind::ShuffleLines:
-      return {4};  // marks; lines move as handles, in place
-    case OperationKind::SubtractFile:
-      return {16};
-    case OperationKind::SubtractFileByColumn:
-    case OperationKind::SortByColumn:
-      return {56};  // keys, ranks and line numbers
-    case OperationKind::MergeFiles:
-      return {kHandle};  // the handle array growing to take the merged lines
-    case OperationKind::SplitExport:
-      return {};
-  }
-  return {};
-}
-
 }  // namespace
 
 uint64_t importNeeds(LinesSize file) { return file.bytes + file.lines * kHandle; }
 
-uint64_t operationNeeds(OperationKind kind, LinesSize lines, LinesSize read) {
-  const Cost cost = costOf(kind);
+uint64_t operationNeeds(const OperationDescriptor& operation, LinesSize lines, LinesSize read) {
+  const MemoryCost& cost = operation.memory;
+  const uint64_t perLine = uint64_t(cost.handles) * kHandle + uint64_t(cost.bytes);
   // The files a step reads come in as an import's lines, and cost what the step's lines cost.
   const uint64_t allLines = lines.lines + read.lines;
-  return (cost.newTexts ? lines.bytes : 0) + allLines * cost.perLine +
+  return (cost.newTexts ? lines.bytes : 0) + allLines * perLine +
          (read.bytes > 0 ? importNeeds(read) : 0);
 }
 

@@ -23,9 +23,10 @@ struct LinesSize {
 
 // An import's peak: the file in one block and a handle a line.
 uint64_t importNeeds(LinesSize file);
-// The peak of operation `kind` beyond the lines it works on (`lines`, already in memory);
-// `read` is what the files it reads hold together (those merged, or the comparison file).
-uint64_t operationNeeds(OperationKind kind, LinesSize lines, LinesSize read = {});
+// The peak of `operation` beyond the lines it works on (`lines`, already in memory), from its
+// descriptor's cost; `read` is what the files it reads hold together (those merged, or the
+// comparison file).
+uint64_t operationNeeds(const OperationDescriptor& operation, LinesSize lines, LinesSize read = {});
 
 // The bytes and the estimated lines of a regular file, from the share of line ends in its first
 // megabyte; reads from where the file stands (just opened: its start).

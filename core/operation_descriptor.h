@@ -45,6 +45,14 @@ enum class StepKind {
   ChangesNothing,  // writes files only
 };
 
+// What a step needs in memory beyond the lines it works on, a line (core/memory_estimate.h):
+// measured peaks, rounded up.
+struct MemoryCost {
+  int handles = 0;        // line handles a line (a second array of handles, texts beside lines)
+  int bytes = 0;          // other bytes a line (tables, keys, marks)
+  bool newTexts = false;  // it gives every line a new text: the texts once more
+};
+
 struct OperationDescriptor {
   OperationKind kind{};
   RadioButton radio{};
@@ -68,6 +76,8 @@ struct OperationDescriptor {
   // Alone in a run whose input does not fit the memory budget, the batch tool runs it through
   // temporary files instead of refusing it.
   bool spills = false;
+  // Its peak in memory beyond the lines, for the window's refusal and the batch tool's way.
+  MemoryCost memory{};
 };
 
 // A job started by its own button: "导入", "导出", "显示上一次被剔除数据".

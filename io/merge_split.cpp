@@ -353,6 +353,8 @@ const OperationDescriptor kMergeFilesOperation{
     .steps = {.frame = FrameKind::Job, .list = ListOnOpen::ClearBeforeControls, .body = MergeFiles},
     .options = kMergeOptions,
     .settings = settingsReader<MergeSettings, readMergeSettings>(),
+    // the handle array growing to take the merged lines
+    .memory = {.handles = 1},
 };
 
 const OperationDescriptor kSplitExportOperation{

@@ -201,6 +201,7 @@ const OperationDescriptor kSwapColumnsOperation{
     .settings = settingsReader<SwapSettings, readSwapSettings, checkSwapSettings>(),
     .undo = StepKind::Rewrites,
     .worksLineByLine = true,
+    .memory = {.handles = 1, .newTexts = true},
 };
 
 const OperationDescriptor kDeleteColumnOperation{
@@ -214,6 +215,7 @@ const OperationDescriptor kDeleteColumnOperation{
         settingsReader<DeleteColumnSettings, readDeleteColumnSettings, checkDeleteColumnSettings>(),
     .undo = StepKind::Rewrites,
     .worksLineByLine = true,
+    .memory = {.handles = 1, .newTexts = true},
 };
 
 const OperationDescriptor kAppendSuffixOperation{
@@ -226,6 +228,7 @@ const OperationDescriptor kAppendSuffixOperation{
     .settings = settingsReader<SuffixSettings, readSuffixSettings, checkSuffixSettings>(),
     .undo = StepKind::Rewrites,
     .worksLineByLine = true,
+    .memory = {.handles = 1, .newTexts = true},
 };
 
 }  // namespace quorvan

@@ -177,6 +177,8 @@ const OperationDescriptor kSortByColumnOperation{
     .settings =
         settingsReader<ColumnSortSettings, readColumnSortSettings, checkColumnSortSettings>(),
     .spills = true,
+    // keys, ranks and line numbers
+    .memory = {.bytes = 56},
 };
 
 }  // namespace quorvan

@@ -128,6 +128,8 @@ const OperationDescriptor kRemoveDuplicatesOperation{
     .steps = {.frame = FrameKind::Job, .body = RemoveDuplicates},
     .undo = StepKind::Removes,
     .spills = true,
+    // the duplicate table's entries
+    .memory = {.bytes = 12},
 };
 
 const OperationDescriptor kRemoveDuplicatesByColumnOperation{
@@ -141,6 +143,8 @@ const OperationDescriptor kRemoveDuplicatesByColumnOperation{
                                checkDedupeByColumnSettings>(),
     .undo = StepKind::Removes,
     .spills = true,
+    // the keys and their table
+    .memory = {.bytes = 24},
 };
 
 }  // namespace quorvan

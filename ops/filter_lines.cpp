@@ -237,6 +237,8 @@ const OperationDescriptor kFilterLinesOperation{
     .settings = settingsReader<FilterSettings, readFilterSettings, checkFilterSettings>(),
     .undo = StepKind::Removes,
     .worksLineByLine = true,
+    // marks; lines move as handles, in place
+    .memory = {.bytes = 4},
 };
 
 }  // namespace quorvan

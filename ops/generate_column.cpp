@@ -174,6 +174,8 @@ const OperationDescriptor kGenerateColumnOperation{
     .settings = settingsReader<GenerateSettings, readGenerateSettings, checkGenerateSettings>(),
     .undo = StepKind::Rewrites,
     .worksLineByLine = true,
+    // the generated text beside each line
+    .memory = {.handles = 2, .newTexts = true},
 };
 
 }  // namespace quorvan

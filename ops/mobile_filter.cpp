@@ -158,6 +158,8 @@ const OperationDescriptor kFilterMobileNumbersOperation{
     .settings = settingsReader<MobileSettings, readMobileSettings, checkMobileSettings>(),
     .undo = StepKind::Removes,
     .worksLineByLine = true,
+    // marks; lines move as handles, in place
+    .memory = {.bytes = 4},
 };
 
 }  // namespace quorvan

@@ -92,6 +92,7 @@ const OperationDescriptor kReplaceTextOperation{
     .settings = settingsReader<ReplaceSettings, readReplaceSettings, checkReplaceSettings>(),
     .undo = StepKind::Rewrites,
     .worksLineByLine = true,
+    .memory = {.handles = 1, .newTexts = true},
 };
 
 const OperationDescriptor kFormatLinesOperation{
@@ -103,6 +104,7 @@ const OperationDescriptor kFormatLinesOperation{
     .settings = settingsReader<FormatSettings, readFormatSettings, checkFormatSettings>(),
     .undo = StepKind::Rewrites,
     .worksLineByLine = true,
+    .memory = {.handles = 1, .newTexts = true},
 };
 
 }  // namespace quorvan

@@ -117,6 +117,8 @@ const OperationDescriptor kShuffleLinesOperation{
     .command = "shuffle",
     .steps = {.frame = FrameKind::Job, .body = ShuffleLines},
     .spills = true,
+    // marks; lines move as handles, in place
+    .memory = {.bytes = 4},
 };
 
 const OperationDescriptor kAppendBlankLinesOperation{
@@ -129,6 +131,8 @@ const OperationDescriptor kAppendBlankLinesOperation{
     .settings =
         settingsReader<BlankLinesSettings, readBlankLinesSettings, checkBlankLinesSettings>(),
     .spills = true,
+    // a second array of handles
+    .memory = {.handles = 1},
 };
 
 }  // namespace quorvan

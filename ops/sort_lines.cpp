@@ -37,6 +37,8 @@ const OperationDescriptor kSortLinesOperation{
     .options = kOptions,
     .settings = settingsReader<SortSettings, readSortSettings>(),
     .spills = true,
+    // a second array of handles
+    .memory = {.handles = 1},
 };
 
 }  // namespace quorvan

@@ -143,6 +143,7 @@ const OperationDescriptor kStripCharactersOperation{
     .settings = settingsReader<StripSettings, readStripSettings, checkStripSettings>(),
     .undo = StepKind::Rewrites,
     .worksLineByLine = true,
+    .memory = {.handles = 1, .newTexts = true},
 };
 
 }  // namespace quorvan

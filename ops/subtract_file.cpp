@@ -300,6 +300,7 @@ const OperationDescriptor kSubtractFileOperation{
     .settings = settingsReader<SubtractSettings, readSubtractSettings, checkSubtractSettings>(),
     .undo = StepKind::Removes,
     .spills = true,
+    .memory = {.bytes = 16},
 };
 
 const OperationDescriptor kSubtractFileByColumnOperation{
@@ -316,6 +317,8 @@ const OperationDescriptor kSubtractFileByColumnOperation{
                                checkSubtractByColumnSettings>(),
     .undo = StepKind::Removes,
     .spills = true,
+    // keys, ranks and line numbers
+    .memory = {.bytes = 56},
 };
 
 }  // namespace quorvan

@@ -66,10 +66,10 @@ std::optional<QString> operationRefusal(const OperationDescriptor& operation,
   const LineList& lines = store.workingLines;
   // The bytes the lines' arenas hold first: no line is looked at when even that fits.
   const LinesSize bound{lines.arenaBytes(), uint64_t(lines.count())};
-  if (budget == 0 || operationNeeds(operation.kind, bound, read) <= budget) return std::nullopt;
+  if (budget == 0 || operationNeeds(operation, bound, read) <= budget) return std::nullopt;
   const QString step = QStringLiteral("“%1”").arg(
       QString::fromUtf8(operation.radio.caption.data(), qsizetype(operation.radio.caption.size())));
-  return refusalIfOver(step, operationNeeds(operation.kind, linesSizeOf(lines), read), budget);
+  return refusalIfOver(step, operationNeeds(operation, linesSizeOf(lines), read), budget);
 }
 
 }  // namespace quorvan::ui
