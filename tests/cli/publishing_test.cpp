@@ -1,51 +1,21 @@
 // A signal that comes while the batch tool publishes its files: the exit status says what the
 // files hold.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "cli/batch_run.h"
-#include "platform/interrupts.h"
-#include "platform/syscalls.h"
+#include "tests/cli/signal_at_rename.h"
 #include "tests/support/files.h"
 
 namespace quorvan {
 namespace {
 
+using testing::exitStatusWithSignalAtRename;
 using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
-
-int signalAtRename = 0;
-
-// The exit status of the batch tool run with `args` in a forked child that raises SIGTERM just
-// after its `at`-th rename (1-based) took its place.
-int exitStatusWithSignalAtRename(int at, const std::vector<std::string>& args) {
-  signalAtRename = at;
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, SIG_DFL);
-    platform::removeTemporariesOnSignal();
-    platform::sysCalls().rename = [](const char* from, const char* to) {
-      static int renames = 0;
-      const int result = platform::realSysCalls().rename(from, to);
-      if (++renames == signalAtRename) raise(SIGTERM);
-      return result;
-    };
-    std::vector<const char*> argv{"quorvan-cli"};
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    _exit(cli::runCommandLine(int(argv.size()), argv.data()));
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-}
 
 // SIGTERM right after the removed lines' file (rename 1) and after the result (rename 2) took
 // their places: the files hold the run's lines, so the run finishes with 0.

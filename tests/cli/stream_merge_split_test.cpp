@@ -19,6 +19,7 @@
 #include "platform/gbk.h"
 #include "platform/interrupts.h"
 #include "platform/syscalls.h"
+#include "tests/cli/signal_at_rename.h"
 #include "tests/support/files.h"
 
 namespace quorvan {
@@ -171,8 +172,6 @@ TEST_F(StreamMergeSplitTest, MergeAndSplitStreamAsTheyRunInMemory) {
   }
 }
 
-int signalAtRename = 0;
-
 // A streamed split ending the run, with --removed: SIGTERM right after rename `at` leaves either
 // every file new and status 0, or every file old and the status of the signal.
 TEST_F(StreamMergeSplitTest, ASignalWhileAStreamedSplitPublishesLeavesAllOrNothing) {
@@ -191,30 +190,13 @@ TEST_F(StreamMergeSplitTest, ASignalWhileAStreamedSplitPublishesLeavesAllOrNothi
       writeFile(out + "/" + name, "old\r\n");
       old[name] = "old\r\n";
     }
-    signalAtRename = at;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-      for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, SIG_DFL);
-      platform::removeTemporariesOnSignal();
-      platform::sysCalls().rename = [](const char* from, const char* to) {
-        static int renames = 0;
-        const int result = platform::realSysCalls().rename(from, to);
-        if (++renames == signalAtRename) raise(SIGTERM);
-        return result;
-      };
-      std::vector<const char*> argv = {"quorvan-cli"};
-      for (const std::string& arg : args) argv.push_back(arg.c_str());
-      _exit(cli::runCommandLine(int(argv.size()), argv.data()));
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    const int status = testing::exitStatusWithSignalAtRename(at, args);
     std::map<std::string, std::string> left;
     for (const std::string& name : listFolder(out)) left[name] = readFile(out + "/" + name);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    if (status == 0) {
       EXPECT_EQ(left, fresh.files);
     } else {
-      EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 128 + SIGTERM);
+      EXPECT_TRUE(status == 1000 + SIGTERM || status == 128 + SIGTERM) << status;
       EXPECT_EQ(left, old);
     }
   }
