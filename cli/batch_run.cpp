@@ -13,6 +13,7 @@
 #include "cli/stream_run.h"
 #include "core/data_texts.h"
 #include "core/engine_state.h"
+#include "core/file_list.h"
 #include "core/job_frame.h"
 #include "core/job_runner.h"
 #include "core/numbers.h"
@@ -66,8 +67,10 @@ void printWarning(Console& console, TextView gbkText) {
 int checkNamedFiles(const BatchStep& step, Console& console, int& standardInputReads) {
   for (const NamedPath& named : namedPaths(step.operation->options, step.controls)) {
     if (named.kind == ValueKind::Path) {
-      // Cut at every byte "|", as merge cuts its list (file names are the system's bytes).
-      for (const Text& path : splitText(named.text, named.list ? "|" : "", Encoding::Utf8)) {
+      const std::vector<TextView> paths =
+          named.list ? filesInList(named.text) : std::vector<TextView>{named.text};
+      for (const TextView listed : paths) {
+        const Text path(listed);
         if (platform::namesStandardInput(path)) ++standardInputReads;
         // A pipe is read once, when its turn comes: opening it here could take its writer.
         if (platform::isStream(path)) continue;

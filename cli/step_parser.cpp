@@ -10,6 +10,7 @@
 #include "cli/memory_size.h"
 #include "cli/option_model.h"
 #include "core/control_values.h"
+#include "core/file_list.h"
 #include "ops/operation_table.h"
 #include "platform/available_memory.h"
 #include "platform/files.h"
@@ -34,14 +35,8 @@ void applyOption(const CommandOption& tableOption, const std::vector<std::string
     const std::string& typed = values[next++];
     Text converted = convertValue(typed, value, name);
     if (tableOption.repeatable) {
-      // Looked for in the UTF-8 form: in GBK the byte of "|" may also be a trail byte.
-      if (typed.find('|') != std::string::npos) {
-        throw UsageError{name + "：文件名不能含有“|”，它用来分隔各个文件"};
-      }
       repeated.push_back(converted);
-      Text joined;
-      for (const auto& part : repeated) joined += (joined.empty() ? "" : "|") + part;
-      given.values.push_back(std::move(joined));
+      given.values.push_back(fileListText(repeated));
       given.typed.emplace_back();
     } else {
       given.values.push_back(std::move(converted));

@@ -20,7 +20,7 @@ namespace quorvan {
 // One option as given on the command line, its values already as its boxes take them.
 struct GivenOption {
   // One per edit box of the option, in order (GBK; a path as the system's bytes given; the
-  // repeatable option's values so far joined with "|").
+  // repeatable option's names so far, each ended by a NUL byte: fileListText).
   std::vector<Text> values;
   // For a text box, the value as typed (UTF-8), which reaches UTF-8 lines whole; empty for other
   // boxes and for a repeatable option.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/data_texts.h"
+#include "core/file_list.h"
 #include "core/job_frame.h"
 #include "core/numbers.h"
 #include "core/progress.h"
@@ -121,9 +122,7 @@ JobOutcome MergeReport::closing(int64_t lines) const {
 MergeSettings readMergeSettings(JobHost& host) {
   MergeSettings settings;
   const Text listed = host.controlText(kMergeFilesBox);
-  // Cut at every byte "|": no name in the box holds one (the window refuses such names), and a
-  // name of the system's bytes may hold GBK's lead bytes without their trail bytes.
-  for (TextView path : splitViews(listed, "|", Encoding::Utf8)) settings.files.emplace_back(path);
+  for (TextView path : filesInList(listed)) settings.files.emplace_back(path);
   return settings;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/memory_check.h"
 
+#include "core/file_list.h"
 #include "core/memory_estimate.h"
 #include "core/text_primitives.h"
 #include "platform/available_memory.h"
@@ -39,8 +40,7 @@ LinesSize filesRead(const OperationDescriptor& operation, JobHost& host) {
   for (const ControlSpec& placed : operation.panel->controls) {
     if (placed.browse != Browse::TextFile && placed.browse != Browse::TextFiles) continue;
     const Text listed = host.controlText(placed.fills);
-    // Several files are joined by "|"; a path is the system's bytes, cut at every "|".
-    for (TextView path : splitViews(listed, "|", Encoding::Utf8)) {
+    for (TextView path : filesInList(listed)) {
       if (const std::optional<LinesSize> file = sizeOfFile(path)) {
         total.bytes += file->bytes;
         total.lines += file->lines;

@@ -60,6 +60,19 @@ for kind in utf8 gbk bad; do
   expect_status 1 "$cli" subtract -q "gone $name.txt" in.txt -o out.txt 2> subtract.err
   grep -qF "gone $shown.txt" subtract.err || fail "$kind: $(cat subtract.err)"
 done
+
+# A name may hold "|", which the window's box uses between names: the batch tool keeps its
+# names apart, alone, beside another name, in memory and streamed.
+printf 'p\r\n' > 'pipe|name.txt'
+printf 'q\r\n' > plain.txt
+expect_status 0 "$cli" merge -q --with 'pipe|name.txt' --with plain.txt in.txt -o merged.txt
+same_bytes merged.txt 'b\r\na\r\nb\r\nc\r\np\r\nq\r\n'
+expect_status 0 "$cli" merge -q --with 'pipe|name.txt' then dedupe in.txt -o merged.txt
+same_bytes merged.txt 'b\r\na\r\nc\r\np\r\n'
+expect_status 0 "$cli" replace a A then merge -q --with 'pipe|name.txt' in.txt -o merged.txt
+same_bytes merged.txt 'b\r\nA\r\nb\r\nc\r\np\r\n'
+expect_status 1 "$cli" merge -q --with 'gone|name.txt' in.txt -o merged.txt 2> pipe.err
+grep -qF 'gone|name.txt' pipe.err || fail "the missing name with | is not named whole: $(cat pipe.err)"
 [ ! -e out.txt ] || fail "a failed run left out.txt"
 
 finish
