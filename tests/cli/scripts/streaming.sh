@@ -72,17 +72,23 @@ printf '\xEF\xBB\xBFa,1\n' | "$cli" -q replace 1 2 --removed marked.txt > marked
 same_bytes marked.out '\xEF\xBB\xBFa,2\r\n'
 same_bytes marked.txt '\xEF\xBB\xBF'
 
-# A pipeline: the second tool starts writing while the first still has input to read.
-mkfifo feed
-python3 - feed << 'PY' &
+# A FIFO at $1 fed 600,000 lines at once (past the first block, which tells the encoding), then
+# after 4 s the line "last"; $feeder is its writer.
+feed_slowly() {
+  mkfifo "$1"
+  python3 - "$1" << 'PY' &
 import sys, time
 with open(sys.argv[1], "wb") as f:
-    f.write(b"13800138000,a\r\n" * 600000)  # past the first block, which tells the encoding
+    f.write(b"13800138000,a\r\n" * 600000)
     f.flush()
     time.sleep(4)
     f.write(b"last\r\n")
 PY
-feeder=$!
+  feeder=$!
+}
+
+# A pipeline: the second tool starts writing while the first still has input to read.
+feed_slowly feed
 timeout 20 "$cli" -q replace a b < feed 2> /dev/null | timeout 20 "$cli" -q swap -d , 1 2 > early.out &
 sleep 2.5
 [ -s early.out ] || fail "no output before the input ended"
@@ -93,16 +99,7 @@ tail -c 6 early.out | cmp -s - <(printf 'lbst\r\n') || fail "the pipeline lost i
 
 # Merge in a pipeline: the input's lines go out while it is still read, the merged file's after.
 printf '\xCD\xF5,1\r\n' > merged-tail.txt
-mkfifo feed2
-python3 - feed2 << 'PY' &
-import sys, time
-with open(sys.argv[1], "wb") as f:
-    f.write(b"13800138000,a\r\n" * 600000)
-    f.flush()
-    time.sleep(4)
-    f.write(b"last\r\n")
-PY
-feeder=$!
+feed_slowly feed2
 timeout 20 "$cli" -q merge --with merged-tail.txt then format -d , < feed2 > merged.out &
 sleep 2.5
 [ -s merged.out ] || fail "merge: no output before the input ended"
