@@ -27,6 +27,9 @@ class ArenaStep final : public spill::LineStep {
     if (arena_->bytesHeld() > kArenaBytes) arena_ = std::make_unique<TextArena>();
     return change_(settings_, line, scratch_, *arena_).value_or(line);
   }
+  std::unique_ptr<spill::LineStep> twin() const override {
+    return std::make_unique<ArenaStep>(settings_, change_);
+  }
 
  private:
   static constexpr size_t kArenaBytes = size_t(4) << 20;
@@ -36,14 +39,22 @@ class ArenaStep final : public spill::LineStep {
   std::unique_ptr<TextArena> arena_;
 };
 
+// Whether a step's lines may be passed on two threads: not when each line draws the next
+// random numbers, which must be drawn in the lines' order.
+enum class LineOrder { Free, Kept };
+
 // A step whose per-line function returns the line or a text in its scratch.
-template <class Settings, class Scratch, class Change>
+template <class Settings, class Scratch, class Change, LineOrder order>
 class ScratchStep final : public spill::LineStep {
  public:
   ScratchStep(Settings settings, Change change) : settings_(std::move(settings)), change_(change) {}
 
   std::optional<TextView> apply(TextView line) override {
     return change_(settings_, line, scratch_);
+  }
+  std::unique_ptr<spill::LineStep> twin() const override {
+    if (order == LineOrder::Kept) return nullptr;
+    return std::make_unique<ScratchStep>(settings_, change_);
   }
 
  private:
@@ -62,6 +73,9 @@ class RemovingStep final : public spill::LineStep {
     if (keeps_(settings_, line)) return line;
     return std::nullopt;
   }
+  std::unique_ptr<spill::LineStep> twin() const override {
+    return std::make_unique<RemovingStep>(settings_, keeps_);
+  }
 
  private:
   Settings settings_;
@@ -78,9 +92,10 @@ std::unique_ptr<spill::LineStep> arenaStep(Settings settings, Change change) {
   return std::make_unique<ArenaStep<Settings, Change>>(std::move(settings), change);
 }
 
-template <class Scratch, class Settings, class Change>
+template <class Scratch, LineOrder order = LineOrder::Free, class Settings, class Change>
 std::unique_ptr<spill::LineStep> scratchStep(Settings settings, Change change) {
-  return std::make_unique<ScratchStep<Settings, Scratch, Change>>(std::move(settings), change);
+  return std::make_unique<ScratchStep<Settings, Scratch, Change, order>>(std::move(settings),
+                                                                         change);
 }
 
 // The operation's settings struct, taken out of the descriptor's holder.
@@ -123,8 +138,8 @@ std::unique_ptr<spill::LineStep> makeLineStep(const OperationDescriptor& operati
       return scratchStep<FormatScratch>(take<FormatSettings>(settings),
                                         [](auto&... a) { return formatLine(a...); });
     case OperationKind::GenerateColumn:
-      return scratchStep<Text>(take<GenerateSettings>(settings),
-                               [](auto&... a) { return generateColumnOfLine(a...); });
+      return scratchStep<Text, LineOrder::Kept>(
+          take<GenerateSettings>(settings), [](auto&... a) { return generateColumnOfLine(a...); });
     case OperationKind::StripCharacters:
       return scratchStep<StripScratch>(take<StripSettings>(settings),
                                        [](auto&... a) { return stripLine(a...); });

@@ -43,9 +43,9 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/t
 build-tsan/tests/core_tests --gtest_brief=1
 build-tsan/tests/io_tests --gtest_brief=1 --gtest_filter='ReadCountedLines.LargeFiles*'
 build-tsan/tests/ops_tests --gtest_brief=1 \
-  --gtest_filter='OperationTable*:DispatchOperation*:Endurance*:*LongLists*:SortLines.*'
-# Dedupe beyond memory marks two partitions at once.
-build-tsan/tests/spill_tests --gtest_brief=1 --gtest_filter='BeyondMemory.Dedupe*'
+  --gtest_filter='OperationTable*:DispatchOperation*:Endurance*:*LongLists*:SortLines.*:LineStream*'
+# Dedupe beyond memory marks two partitions at once; a stream passes its lines on two lanes.
+build-tsan/tests/spill_tests --gtest_brief=1 --gtest_filter='BeyondMemory.Dedupe*:LineLanes*'
 # The window's tests that hand jobs between the job thread and the window thread.
 for test in "${ui_handoff[@]}"; do
   QT_QPA_PLATFORM=offscreen QUORVAN_EXAMPLES=$PWD/examples "build-tsan/tests/ui/$test" -silent

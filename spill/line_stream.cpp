@@ -6,6 +6,7 @@
 #include "core/line_list.h"
 #include "core/progress.h"
 #include "spill/input_passes.h"
+#include "spill/line_lanes.h"
 
 namespace quorvan::spill {
 
@@ -67,8 +68,7 @@ bool LineChain::pass(TextView line, size_t first) {
       after = steps_[k]->apply(text);
     } catch (const std::bad_alloc&) {
       // The step's own failure, not the reading's.
-      failure_ = Failure::OutOfMemory;
-      failedStep_ = k;
+      failOutOfMemory(k);
       return false;
     }
     if (after) {
@@ -76,17 +76,40 @@ bool LineChain::pass(TextView line, size_t first) {
       continue;
     }
     ++removedCounts_[k];
-    if (k != removedFrom_ || !removed_) return true;
-    if (!begin(removed_, removedBegun_)) return false;
-    if (removed_->line(text)) return true;
-    failure_ = Failure::Output;
-    return false;
+    if (k != removedFrom_) return true;
+    return emit(text, true);
   }
-  if (!kept_) return true;
-  if (!begin(kept_, keptBegun_)) return false;
-  if (kept_->line(text)) return true;
+  return emit(text, false);
+}
+
+bool LineChain::emit(TextView text, bool removed) {
+  LineOutput* output = removed ? removed_ : kept_;
+  if (!output) return true;
+  if (!begin(output, removed ? removedBegun_ : keptBegun_)) return false;
+  if (output->line(text)) return true;
   failure_ = Failure::Output;
   return false;
+}
+
+void LineChain::failOutOfMemory(size_t step) {
+  failure_ = Failure::OutOfMemory;
+  failedStep_ = step;
+}
+
+std::vector<std::unique_ptr<LineStep>> LineChain::twinSteps() const {
+  std::vector<std::unique_ptr<LineStep>> twins;
+  for (const LineStep* step : steps_) {
+    twins.push_back(step->twin());
+    if (!twins.back()) return {};
+  }
+  return twins;
+}
+
+void LineChain::addCounts(const LineChain& twin) {
+  for (size_t k = 0; k < steps_.size() && k < twin.steps_.size(); ++k) {
+    removedCounts_[k] += twin.removedCounts_[k];
+    reached_[k] += twin.reached_[k];
+  }
 }
 
 bool LineChain::finish() { return begin(kept_, keptBegun_) && begin(removed_, removedBegun_); }
@@ -105,6 +128,9 @@ StreamOutcome LineStream::run(LineChain& chain, std::atomic<int32_t>& progress) 
   StreamOutcome outcome;
   chain.setByteOrderMark(found_.byteOrderMark);
   Progress shown(progress, double(file_.size()));
+  // A file's lines are passed on both cores. A pipe's are passed as they come, so that each
+  // line goes out before the next block is waited for.
+  std::unique_ptr<LineLanes> lanes = seekable_ ? LineLanes::start(chain) : nullptr;
   int64_t lines = 0;
   outcome.read = walkCountedLines(*reader_, file_, ReadEncoding{told_, std::nullopt},
                                   [&](TextView line, double counted) {
@@ -112,8 +138,9 @@ StreamOutcome LineStream::run(LineChain& chain, std::atomic<int32_t>& progress) 
                                     if (lines == LineList::kMaxLines) return false;
                                     ++lines;
                                     shown.at(counted);
-                                    return chain.pass(line, 0);
+                                    return lanes ? lanes->pass(line) : chain.pass(line, 0);
                                   });
+  if (lanes) lanes->finish();
   outcome.read.lines = int32_t(lines);
   outcome.removed = chain.removed();
   if (chain.failed() == LineChain::Failure::Output) {

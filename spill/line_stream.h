@@ -9,6 +9,7 @@
 // input, which can be read only once, by its first block (4 MiB), as import tells it.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +29,9 @@ class LineStep {
   // The line after the step: the line itself, or its new text (good until the step's next
   // call); nothing when the step removes it. Called from one thread.
   virtual std::optional<TextView> apply(TextView line) = 0;
+  // A step of its own with the same settings, for a second thread, when the step's lines may
+  // be taken in any order (it keeps nothing from one line to the next); else nothing.
+  virtual std::unique_ptr<LineStep> twin() const { return nullptr; }
 };
 
 // The steps of a stream and where their lines go. A line enters at any step: the input's at
@@ -51,6 +55,19 @@ class LineChain {
   // Passes `line` through the steps from `first` on; false when an output failed or a step ran
   // out of memory (the chain ends: failed() says which).
   bool pass(TextView line, size_t first);
+  // A line that passed every step (or, `removed`, that step removedFrom removed) to its
+  // output; false when the output failed (the chain ends).
+  bool emit(TextView text, bool removed);
+  // The chain ends: step `step` ran out of memory on a line.
+  void failOutOfMemory(size_t step);
+
+  // The twins of all the steps, for a chain on a second thread; none when a step has none.
+  std::vector<std::unique_ptr<LineStep>> twinSteps() const;
+  size_t removedFrom() const { return removedFrom_; }
+  bool writesKept() const { return kept_ != nullptr; }
+  bool writesRemoved() const { return removed_ != nullptr; }
+  // Adds the counts of a twin chain, whose lines were this chain's.
+  void addCounts(const LineChain& twin);
   // The outputs that had no line begin; false when one failed.
   bool finish();
 
