@@ -111,6 +111,7 @@ void LineLanes::stop() {
     stopping_ = true;
   }
   filled_.notify_all();
+  written_.notify_all();
   for (std::thread& thread : threads_) {
     if (thread.joinable()) thread.join();
   }
@@ -174,8 +175,9 @@ bool LineLanes::writeLines(Batch& batch) {
 
 bool LineLanes::writeEarly(Batch& batch, size_t number) {
   std::unique_lock lock(mutex_);
-  written_.wait(lock, [&] { return ended_ || (nextToWrite_ == number && !writing_); });
-  if (ended_) return false;
+  // Stopped without finish() (the walk threw), the batches before may never be passed.
+  written_.wait(lock, [&] { return stopping_ || ended_ || (nextToWrite_ == number && !writing_); });
+  if (stopping_ || ended_) return false;
   writing_ = true;
   lock.unlock();
   const bool written = writeLines(batch);
