@@ -73,6 +73,22 @@ bool SpilledChainSort::sortChains(std::span<RankedElement> items, size_t gap, bo
   return true;
 }
 
+void SpilledChainSort::sortByBucket(std::vector<Routed>& all, uint32_t firstBucket, int shift) {
+  constexpr int kDigitBits = 11;
+  std::vector<Routed> sorted(all.size());
+  for (int low = 0; low < shift; low += kDigitBits) {
+    const uint32_t mask = (uint32_t(1) << std::min(kDigitBits, shift - low)) - 1;
+    const auto digit = [&](const Routed& routed) {
+      return ((routed.bucket - firstBucket) >> low) & mask;
+    };
+    std::vector<size_t> starts(size_t(mask) + 2, 0);
+    for (const Routed& routed : all) ++starts[digit(routed) + 1];
+    for (size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
+    for (const Routed& routed : all) sorted[starts[digit(routed)]++] = routed;
+    all.swap(sorted);
+  }
+}
+
 bool SpilledChainSort::settle(Group group, uint32_t firstBucket, int shift) {
   SpillError error;
   if (!group.file->rewind(error)) return fail(error);
@@ -101,8 +117,7 @@ bool SpilledChainSort::settle(Group group, uint32_t firstBucket, int shift) {
     all.reserve(size_t(count));
     while (next(routed)) all.push_back(routed);
     if (!ended()) return false;
-    std::stable_sort(all.begin(), all.end(),
-                     [](const Routed& a, const Routed& b) { return a.bucket < b.bucket; });
+    sortByBucket(all, firstBucket, shift);
     for (const Routed& each : all) place(each);
     return true;
   }

@@ -27,12 +27,17 @@ class SpilledChainSort : public ChainSorter {
                   uint32_t rankCount) override;
   const Text& message() const { return message_; }
 
- private:
+  // An element on its way to its row: its rank's place in the pass's order, its line, its chain.
   struct Routed {
-    uint32_t bucket;  // the rank's place in the pass's order
+    uint32_t bucket;
     uint32_t id;
     uint32_t chain;
   };
+  // The elements of a group, buckets [firstBucket, firstBucket + 2^shift), in the stable order
+  // of their buckets: a radix sort, 11 bits of the bucket a pass, each pass linear.
+  static void sortByBucket(std::vector<Routed>& all, uint32_t firstBucket, int shift);
+
+ private:
   struct Group {
     std::unique_ptr<SpillFile> file;
     std::unique_ptr<RecordWriter> writer;

@@ -15,6 +15,7 @@
 #include "ops/shuffle_blank.h"
 #include "ops/subtract_file.h"
 #include "spill/beyond_memory.h"
+#include "spill/spilled_chain_sort.h"
 #include "tests/support/files.h"
 #include "tests/support/random_records.h"
 #include "tests/support/recording_host.h"
@@ -315,6 +316,32 @@ TEST_F(Reordering, AnOrderThatDoesNotFitIsRefusedNamingItsNeed) {
     EXPECT_NE(got.message.find("20000 "), std::string::npos) << got.message;
   }
   EXPECT_TRUE(out.lines.empty());
+}
+
+// A group held in memory goes in the stable order of its buckets, whatever the width of their
+// range: one pass of the radix sort, several, and the widest.
+TEST(SpilledChainSort, AGroupInMemoryTakesTheStableOrderOfItsBuckets) {
+  std::mt19937 random(7);
+  for (const int shift : {1, 11, 12, 23, 32}) {
+    SCOPED_TRACE(shift);
+    const uint32_t first = shift == 32 ? 0 : uint32_t(5) << shift;
+    std::vector<spill::SpilledChainSort::Routed> all;
+    for (uint32_t id = 0; id < 50000; ++id) {
+      // Few distinct buckets, so that ties are many and their order shows.
+      const uint64_t span = uint64_t(1) << shift;
+      const auto offset = uint32_t(random() % 97 * (span / 97) + random() % 2);
+      all.push_back({first + uint32_t(std::min<uint64_t>(offset, span - 1)), id, id % 3});
+    }
+    std::vector<spill::SpilledChainSort::Routed> want = all;
+    std::stable_sort(want.begin(), want.end(),
+                     [](const auto& a, const auto& b) { return a.bucket < b.bucket; });
+    spill::SpilledChainSort::sortByBucket(all, first, shift);
+    ASSERT_EQ(all.size(), want.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+      ASSERT_EQ(all[i].bucket, want[i].bucket) << i;
+      ASSERT_EQ(all[i].id, want[i].id) << i;
+    }
+  }
 }
 
 }  // namespace
