@@ -11,7 +11,6 @@
 #include "core/job_frame.h"
 #include "core/memory_estimate.h"
 #include "core/random.h"
-#include "core/text_primitives.h"
 #include "io/file_messages.h"
 #include "io/merge_split.h"
 #include "ops/column_sort.h"
