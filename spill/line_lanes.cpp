@@ -137,7 +137,7 @@ bool LineLanes::handOn() {
 
 // Writes the oldest batches while they are passed, unless another lane is writing them.
 void LineLanes::writeHead(std::unique_lock<std::mutex>& lock) {
-  while (!writing_ && !ended_ && nextToWrite_ < filling_ &&
+  while (!writing_ && !ended_ && !stopping_ && nextToWrite_ < filling_ &&
          ring_[nextToWrite_ % kBatches]->passed) {
     writing_ = true;
     Batch& batch = *ring_[nextToWrite_ % kBatches];
