@@ -312,9 +312,7 @@ int runBeyondMemory(const BatchRequest& request, const MemoryPlan& plan, Headles
     case OperationKind::SubtractFile:
     case OperationKind::SubtractFileByColumn: {
       if (outcome.kind == spill::SpillOutcome::Kind::CompareFailed)
-        return closeStep(step,
-                         readFailure(std::any_cast<const SubtractSettings&>(settings).comparePath,
-                                     outcome.compared),
+        return closeStep(step, readFailure(subtractKeyOf(settings).comparePath, outcome.compared),
                          request.quiet, console);
       const Text message =
           removalMessage(int32_t(outcome.removed)) + stoppedEarlyNote(outcome.compared);

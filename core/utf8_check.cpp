@@ -242,20 +242,19 @@ void Utf8Scan::advance(TextView text) {
     if (length > back) end = text.size() - back;
     break;
   }
+  checkUpTo(text, end);
+}
+
+Utf8Check Utf8Scan::finish(TextView text) {
+  if (result_.valid && checked_ < text.size()) checkUpTo(text, text.size());
+  return result_;
+}
+
+void Utf8Scan::checkUpTo(TextView text, size_t end) {
   const Utf8Check piece = checkUtf8(text.substr(checked_, end - checked_));
   result_.valid = piece.valid;
   result_.nonAscii = result_.nonAscii || piece.nonAscii;
   checked_ = end;
-}
-
-Utf8Check Utf8Scan::finish(TextView text) {
-  if (result_.valid && checked_ < text.size()) {
-    const Utf8Check rest = checkUtf8(text.substr(checked_));
-    result_.valid = rest.valid;
-    result_.nonAscii = result_.nonAscii || rest.nonAscii;
-    checked_ = text.size();
-  }
-  return result_;
 }
 
 }  // namespace quorvan

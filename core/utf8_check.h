@@ -35,6 +35,9 @@ class Utf8Scan {
   Utf8Check finish(TextView text);
 
  private:
+  // Checks text[checked_, end) and adds it to the result.
+  void checkUpTo(TextView text, size_t end);
+
   size_t checked_ = 0;
   Utf8Check result_;
 };

@@ -111,6 +111,15 @@ enum Operation : uint8_t {
   kOperations
 };
 
+// The window's operation of each, run in memory (shuffle's draws are made directly).
+const OperationDescriptor* const kInMemory[kOperations] = {
+    &kRemoveDuplicatesOperation, &kRemoveDuplicatesByColumnOperation,
+    &kSortLinesOperation,        &kSortLinesOperation,
+    &kSubtractFileOperation,     &kSubtractFileByColumnOperation,
+    &kSortByColumnOperation,     &kSortByColumnOperation,
+    &kShuffleLinesOperation,     &kAppendBlankLinesOperation,
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -165,35 +174,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setRandomState(randomState);
     exchangeWithDrawnPartners(state.store.workingLines, state.store.progressPercent);
   } else if (imported.ran()) {
-    const JobSteps* steps = nullptr;
-    FrameKind frame = FrameKind::Job;
-    switch (operation) {
-      case kDedupe:
-        steps = &kRemoveDuplicatesOperation.steps;
-        break;
-      case kDedupeByColumn:
-        steps = &kRemoveDuplicatesByColumnOperation.steps;
-        break;
-      case kSubtract:
-        steps = &kSubtractFileOperation.steps;
-        break;
-      case kSubtractByColumn:
-        steps = &kSubtractFileByColumnOperation.steps;
-        break;
-      case kSortByColumn:
-      case kSortByNumberColumn:
-        steps = &kSortByColumnOperation.steps;
-        break;
-      case kBlankLines:
-        steps = &kAppendBlankLinesOperation.steps;
-        frame = FrameKind::None;
-        break;
-      default:
-        steps = &kSortLinesOperation.steps;
-        break;
-    }
-    Job job(state, host, frame);
-    runJob(job, *steps);
+    const OperationDescriptor& entry = *kInMemory[operation];
+    Job job(state, host, entry.steps.frame);
+    runJob(job, entry.steps);
   }
 
   // Beyond memory, as the batch tool runs it.

@@ -25,6 +25,12 @@ double valueOfBits(uint64_t bits) {
   return std::bit_cast<double>(bits >> 63 ? bits & ~(uint64_t(1) << 63) : ~bits);
 }
 
+// `bytes` bytes of `value`, high byte first, so that records compare as the values do.
+void appendBigEndian(std::string& record, uint64_t value, size_t bytes) {
+  for (size_t shift = 8 * bytes; shift > 0; shift -= 8)
+    record.push_back(char((value >> (shift - 8)) & 0xFF));
+}
+
 uint64_t bigEndian(TextView bytes) {
   uint64_t value = 0;
   for (const char byte : bytes) value = value << 8 | uint64_t(static_cast<unsigned char>(byte));
@@ -41,7 +47,7 @@ KeyRanks::KeyRanks(const SpillPlace& place, NumberCompare compare)
           place.budget / 2)) {}
 
 bool KeyRanks::addRecord() {
-  for (int shift = 24; shift >= 0; shift -= 8) record_.push_back(char((lines_ >> shift) & 0xFF));
+  appendBigEndian(record_, lines_, kNumberBytes);
   ++lines_;
   failed_ = !runs_->add(record_);
   return !failed_;
@@ -57,8 +63,7 @@ bool KeyRanks::add(TextView key) {
 bool KeyRanks::addNumber(double key) {
   if (failed_) return false;
   record_.clear();
-  const uint64_t bits = sortableBits(key);
-  for (int shift = 56; shift >= 0; shift -= 8) record_.push_back(char((bits >> shift) & 0xFF));
+  appendBigEndian(record_, sortableBits(key), kValueBytes);
   return addRecord();
 }
 
